@@ -1,0 +1,32 @@
+// Error codes with their German texts, the platform's last error, fatal ends
+// and the exit procedure that closes the graphics on every way out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The last error of the platform layer; 0 = none.
+extern std::int16_t ErrorCode;
+
+// The text of Code in code page 437; "Unbekannter Fehler." for codes it does not know.
+std::string ErrorText(std::int16_t code);
+
+// Returns ErrorCode and resets it to 0.
+std::int16_t GraphResult();
+
+// Ends the program at once with Code as exit status; the exit procedure runs.
+[[noreturn]] void Fail(std::int16_t code);
+
+// A run-time error with an address: ends the program with Code as exit status
+// and, when the report is on, the one-line form with segment and offset.
+[[noreturn]] void RunError(std::uint8_t code, std::uint16_t segment, std::uint16_t offset);
+
+// Switches the exit report off.
+void SuppressErrorReport();
+
+// The platform layer's start-up, run once before the program proper.
+void InitPlatform();
+
+// The exit procedure; runs once at every end of the program. Status is the
+// exit status.
+void ExitReport(int status);

@@ -1,0 +1,28 @@
+// An in-process driver for tests: keeps the viewport, pattern and write mode
+// like a real driver and records every operation in the headless driver's
+// operation-log form ("Line 0 0 315 222 15"). Queries are not recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/driver_api.h"
+
+struct RecordingDriver {
+  std::int16_t MaxX = 639;
+  std::int16_t MaxY = 479;
+  std::uint8_t MaxColour = 15;
+  std::vector<std::string> Calls;
+
+  // Binds this driver as the loaded one (UseDriverTable) with a 640 x 480
+  // whole-screen viewport; Unbind goes back to the not-loaded table.
+  void Bind();
+  void Unbind();
+  // The recorded calls whose name is Name (all when empty).
+  std::vector<std::string> Only(const std::string& name) const;
+  void Clear() { Calls.clear(); }
+};
+
+// The one recording driver of the test program.
+extern RecordingDriver Recorder;
