@@ -208,7 +208,6 @@ bool LoadDriver() {
     return false;
   }
   graphics.Driver = ops;
-  ResetHostInput();
   return true;
 }
 
@@ -231,6 +230,7 @@ bool OpenGraphics() {
     ErrorCode = 10;
     return false;
   }
+  ResetHostInput();
   CharWidth = GetCharWidth();
   CharHeight = GetCharHeight();
   LoadColourTable();
