@@ -37,7 +37,10 @@ std::string Quote(const std::uint8_t* text) {
 
 const VdiOps ops = {
     .DrvInit = [] { Record("DrvInit", {}); return 0; },
-    .DrvClose = [] { Record("DrvClose", {}); },
+    .DrvClose = [] {
+      Record("DrvClose", {});
+      if (Recorder.EchoClose) std::printf("DrvClose\n");
+    },
     .GetMaxX = [] { return Recorder.MaxX; },
     .GetMaxY = [] { return Recorder.MaxY; },
     .GetMaxColour = [] { return Recorder.MaxColour; },
@@ -106,6 +109,7 @@ void RecordingDriver::Bind() {
   state = State{};
   Calls.clear();
   Shift = 0, Mouse = false, RawX = RawY = Buttons = 0, Ticks = 0, PollResult = 0;
+  EchoClose = false;
   UseDriverTable(&ops);
 }
 

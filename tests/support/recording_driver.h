@@ -19,6 +19,8 @@ struct RecordingDriver {
   std::uint16_t RawX = 0, RawY = 0, Buttons = 0;
   std::uint32_t Ticks = 0;
   int PollResult = 0;
+  // Writes "DrvClose" to standard output when the driver is closed (child runs).
+  bool EchoClose = false;
   std::vector<std::string> Calls;
 
   // Binds this driver as the loaded one (UseDriverTable) with a 640 x 480
