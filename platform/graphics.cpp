@@ -211,6 +211,8 @@ bool LoadDriver() {
   return true;
 }
 
+}  // namespace
+
 void LoadColourTable() {
   ColourTable = GetMaxColour() >= 15 ? ColourDefaults : MonochromeDefaults;
   for (int role = 0; role < ColourRoles; ++role) {
@@ -219,8 +221,6 @@ void LoadColourTable() {
       ColourTable[role] = static_cast<std::uint8_t>(value);
   }
 }
-
-}  // namespace
 
 bool OpenGraphics() {
   if (!LoadDriver()) return false;

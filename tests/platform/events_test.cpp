@@ -224,7 +224,9 @@ TEST_F(EventsTest, KeysTranslate) {
     BiosPutKey(c.Character, c.Scan);
     const Event e = Next();
     EXPECT_EQ(e.Kind, c.Kind);
-    if (c.Kind != EvNothing) EXPECT_EQ(e.Code, c.Code);
+    if (c.Kind != EvNothing) {
+      EXPECT_EQ(e.Code, c.Code);
+    }
     EXPECT_EQ(BiosKeysWaiting(), 0) << "the key is consumed";
   }
 }
