@@ -34,14 +34,20 @@ class MouseTest : public ::testing::Test {
     Recorder.Buttons = buttons;
     MouseCallback(buttons, Recorder.RawX, Recorder.RawY);
   }
+  // Every waiting event; what a poll on the way brings in counts too.
   std::vector<Event> Drain() {
     std::vector<Event> out;
-    for (;;) {
+    for (int idle = 0; idle < 2;) {
       Event e{};
       GetEvent(e);
-      if (e.Kind == EvNothing) return out;
+      if (e.Kind == EvNothing) {
+        ++idle;
+        continue;
+      }
+      idle = 0;
       out.push_back(e);
     }
+    return out;
   }
 };
 
