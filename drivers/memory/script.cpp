@@ -4,14 +4,11 @@
 #include <cctype>
 #include <charconv>
 
-#include "cp437_table.inc"
 #include "platform/driver_api.h"
 
 namespace vdi {
 
 namespace {
-
-constexpr std::uint8_t GreyPrefix = 0xE0;
 
 struct NamedKey {
   std::string_view Name;
@@ -29,33 +26,6 @@ constexpr std::array<NamedKey, 27> NamedKeys = {{
     {"F9", 0, 0x43},         {"F10", 0, 0x44},          {"F11", 0, 0x85},           {"F12", 0, 0x86},
 }};
 
-// Scan codes of the letters a..z on the German keyboard.
-constexpr std::array<std::uint8_t, 26> LetterScan = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x2C, 0x15,
-};
-
-// Scan codes of the digits 0..9, and what Shift makes of them on the German
-// keyboard ('\x15' is the section sign).
-constexpr std::array<std::uint8_t, 10> DigitScan = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
-constexpr std::string_view ShiftedDigit = "=!\"\x15$%&/()";
-
-// Scan codes of the other typed characters: the keys of the US layout for
-// ASCII punctuation, the German keys for the umlauts and sharp s (code page
-// 437 bytes).
-struct CharScan {
-  std::uint8_t Character;
-  std::uint8_t Scan;
-};
-constexpr std::array<CharScan, 41> OtherScan = {{
-    {' ', 0x39},  {'\t', 0x0F}, {'-', 0x0C},  {'=', 0x0D},  {'[', 0x1A},  {']', 0x1B},  {';', 0x27},
-    {'\'', 0x28}, {'`', 0x29},  {'\\', 0x2B}, {',', 0x33},  {'.', 0x34},  {'/', 0x35},  {'!', 0x02},
-    {'@', 0x03},  {'#', 0x04},  {'$', 0x05},  {'%', 0x06},  {'^', 0x07},  {'&', 0x08},  {'*', 0x09},
-    {'(', 0x0A},  {')', 0x0B},  {'_', 0x0C},  {'+', 0x0D},  {'{', 0x1A},  {'}', 0x1B},  {':', 0x27},
-    {'"', 0x28},  {'~', 0x29},  {'|', 0x2B},  {'<', 0x33},  {'>', 0x34},  {'?', 0x35},  {0x81, 0x1A},
-    {0x9A, 0x1A}, {0x94, 0x27}, {0x99, 0x27}, {0x84, 0x28}, {0x8E, 0x28}, {0xE1, 0x0C},
-}};
-
 bool SameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -68,53 +38,6 @@ bool TakePrefix(std::string_view& name, std::string_view prefix) {
   if (name.size() <= prefix.size() || !SameWord(name.substr(0, prefix.size()), prefix)) return false;
   name.remove_prefix(prefix.size());
   return true;
-}
-
-std::uint8_t ScanOfCharacter(std::uint8_t ch) {
-  const int lower = std::tolower(ch);
-  if (ch < 128 && lower >= 'a' && lower <= 'z') return LetterScan[lower - 'a'];
-  if (ch >= '0' && ch <= '9') return DigitScan[ch - '0'];
-  for (const CharScan& entry : OtherScan)
-    if (entry.Character == ch) return entry.Scan;
-  if (const auto digit = ShiftedDigit.find(static_cast<char>(ch)); digit != std::string_view::npos)
-    return DigitScan[digit];
-  return 0;
-}
-
-// One UTF-8 character from the front of Text; malformed bytes come back one
-// at a time as U+FFFD. False at the end.
-bool NextCharacter(std::string_view& text, char32_t& ch) {
-  if (text.empty()) return false;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-  if (length == 0 || static_cast<std::size_t>(length) > text.size()) {
-    text.remove_prefix(1);
-    ch = 0xFFFD;
-    return true;
-  }
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) {
-      text.remove_prefix(1);
-      ch = 0xFFFD;
-      return true;
-    }
-    value = value << 6 | (next & 0x3F);
-  }
-  text.remove_prefix(length);
-  ch = value;
-  return true;
-}
-
-bool ToCp437(char32_t ch, std::uint8_t& byte) {
-  for (int i = 0; i < 256; ++i) {
-    if (Cp437Unicode[i] == ch) {
-      byte = static_cast<std::uint8_t>(i);
-      return true;
-    }
-  }
-  return false;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -220,12 +143,7 @@ bool KeyByName(std::string_view name, KeyStroke& key) {
 
 std::vector<KeyStroke> TypedKeys(std::string_view utf8) {
   std::vector<KeyStroke> keys;
-  char32_t ch;
-  while (NextCharacter(utf8, ch)) {
-    std::uint8_t byte;
-    if (ch == 0xFFFD || !ToCp437(ch, byte)) continue;
-    keys.push_back({byte, ScanOfCharacter(byte), 0});
-  }
+  for (const std::uint8_t byte : Cp437FromUtf8(utf8)) keys.push_back({byte, ScanOfCharacter(byte), 0});
   return keys;
 }
 

@@ -22,14 +22,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vdi {
+#include "drivers/core/keys.h"
 
-// A key as the PC keyboard delivers it, and the shift state held with it.
-struct KeyStroke {
-  std::uint8_t Character = 0;
-  std::uint8_t Scan = 0;
-  std::uint8_t Shift = 0;  // VdiShiftLeft, VdiCtrl, VdiAlt bits
-};
+namespace vdi {
 
 // The key of a script key name ("Enter", "F5", "Alt+D", "Ctrl+PgDn",
 // "Shift+Left", "x"); false for names the script does not know. Letters sit
