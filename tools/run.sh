@@ -4,7 +4,8 @@
 set -euo pipefail
 build=${1:-build}
 program="$build/ORBANEX/orbanex"
-if [ -n "${DISPLAY:-}" ] && [ -f "$build/ORBANEX/SDL.VDI" ] && grep -qi '^video=SDL' "$build/ORBANEX/ORBANEX.INI"; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -f "$build/ORBANEX/SDL.VDI" ] &&
+   grep -qi '^video=SDL' "$build/ORBANEX/ORBANEX.INI"; then
   exec "$program"
 fi
 echo "No display: running the demo session on the headless driver."

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -50,6 +51,14 @@ std::map<std::string, int> ShellValues(const std::string& output) {
 
 bool SdlDriverBuilt() { return access(PROGRAM_DIR "/SDL.VDI", R_OK) == 0; }
 
+// In the sanitizer build: the window system's libraries (D-Bus, X modules)
+// keep a few allocations to the end of the process, which the leak check
+// would count against the program. The headless runs check its own leaks.
+std::string WithoutLeakCheck() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") + "detect_leaks=0";
+}
+
 // The program in its window on a virtual display, with its key log.
 class WindowRun {
  public:
@@ -57,7 +66,8 @@ class WindowRun {
       : display_(ScreenWidth * scale, ScreenHeight * scale), ini_(WindowIni()), dir_(&ini_),
         keys_(dir_.Path("keys.fifo")) {
     if (!display_.Ok()) return;
-    std::vector<std::string> set = {"DISPLAY=" + display_.Name(), "VDI_KEYLOG=" + dir_.Path("keys.fifo")};
+    std::vector<std::string> set = {"DISPLAY=" + display_.Name(), "VDI_KEYLOG=" + dir_.Path("keys.fifo"),
+                                    WithoutLeakCheck()};
     set.insert(set.end(), extra.begin(), extra.end());
     program_ = std::make_unique<BackgroundProgram>(dir_.Path("orbanex"), dir_.Dir().Path(), set, OtherDisplays,
                                                    dir_.Path("stdout.txt"), dir_.Path("stderr.txt"));
