@@ -32,30 +32,38 @@ std::uint8_t ColourOf(const std::string& layer) {
 }
 
 // Cuts the segment to the signed 16-bit range (Liang-Barsky). Differences
-// are formed from halves so that no finite input overflows.
+// are formed from halves so that no finite input overflows; a cut end point
+// takes the edge's coordinate exactly and the other one by interpolation.
 bool ClipToScreenRange(double& x1, double& y1, double& x2, double& y2) {
-  const double hdx = 0.5 * x2 - 0.5 * x1;
-  const double hdy = 0.5 * y2 - 0.5 * y1;
-  double t0 = 0, t1 = 1;
-  auto edge = [&](double start, double halfDelta, double min, double max) {
-    if (halfDelta == 0) return start >= min && start <= max;
-    double ta = (0.5 * min - 0.5 * start) / halfDelta;
-    double tb = (0.5 * max - 0.5 * start) / halfDelta;
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    return t0 <= t1;
+  struct Cut {
+    double T;
+    int Axis = -1;  // 0: x, 1: y, -1: the end point itself
+    double Edge = 0;
   };
-  if (!edge(x1, hdx, ScreenMin, ScreenMax) || !edge(y1, hdy, ScreenMin, ScreenMax)) return false;
-  auto at = [](double start, double end, double half, double t) {
-    return t <= 0.5 ? start + 2 * (t * half) : end - 2 * ((1 - t) * half);
+  Cut enter{0}, leave{1};
+  const double start[2] = {x1, y1};
+  const double half[2] = {0.5 * x2 - 0.5 * x1, 0.5 * y2 - 0.5 * y1};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (half[axis] == 0) {
+      if (start[axis] < ScreenMin || start[axis] > ScreenMax) return false;
+      continue;
+    }
+    Cut a{(0.5 * ScreenMin - 0.5 * start[axis]) / half[axis], axis, ScreenMin};
+    Cut b{(0.5 * ScreenMax - 0.5 * start[axis]) / half[axis], axis, ScreenMax};
+    if (half[axis] < 0) std::swap(a, b);  // by direction: the two T may be equal after rounding
+    if (a.T > enter.T) enter = a;
+    if (b.T < leave.T) leave = b;
+  }
+  if (enter.T > leave.T) return false;
+  const double end[2] = {x2, y2};
+  auto at = [&](const Cut& cut, int axis) {
+    if (cut.Axis == axis) return cut.Edge;
+    const double t = cut.T;
+    const double value = t <= 0.5 ? start[axis] + 2 * (t * half[axis]) : end[axis] - 2 * ((1 - t) * half[axis]);
+    return std::clamp(value, ScreenMin, ScreenMax);
   };
-  const double nx1 = at(x1, x2, hdx, t0), ny1 = at(y1, y2, hdy, t0);
-  const double nx2 = at(x1, x2, hdx, t1), ny2 = at(y1, y2, hdy, t1);
-  x1 = std::clamp(nx1, ScreenMin, ScreenMax);
-  y1 = std::clamp(ny1, ScreenMin, ScreenMax);
-  x2 = std::clamp(nx2, ScreenMin, ScreenMax);
-  y2 = std::clamp(ny2, ScreenMin, ScreenMax);
+  const double nx1 = at(enter, 0), ny1 = at(enter, 1), nx2 = at(leave, 0), ny2 = at(leave, 1);
+  x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
   return true;
 }
 
