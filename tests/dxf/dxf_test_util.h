@@ -14,6 +14,8 @@
 
 #include "dxf/layers.h"
 #include "dxf/reader.h"
+#include "platform/config.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
 #include "tests/support/recording_driver.h"
 
@@ -92,6 +94,22 @@ inline std::vector<std::string> CallsOf(const std::function<void()>& draw, std::
   std::vector<std::string> calls = Recorder.Calls;
   Recorder.Unbind();
   return calls;
+}
+
+// The program directory's stroke font, loaded once for the texts of the
+// drawings (a text drawn without a font ends the program).
+inline void UseProgramFont() {
+  if (FontLoaded()) return;
+  const std::filesystem::path dir = TempDir() / "font-ini";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "ORBANEX.INI", std::ios::binary)
+      << "[PATHS]\r\nFontDir=" << DosPath(PROGRAM_DIR) << "\r\n[hardware]\r\nFont=ORBANEX\r\n";
+  const std::string savedDir = ApplicationDir, savedName = ApplicationName;
+  ApplicationDir = DosPath(dir) + "\\";
+  ApplicationName = "ORBANEX";
+  LoadFont();
+  ApplicationDir = savedDir;
+  ApplicationName = savedName;
 }
 
 // The layer table as most tests want it: only layer "0" in colour 15.

@@ -162,6 +162,8 @@ std::vector<EntityCase> Cases() {
 }
 
 TEST(ReadEntitiesSectionTest, EntitiesComeToPrimitives) {
+  dxftest::UseProgramFont();
+  ASSERT_TRUE(FontLoaded());
   for (const EntityCase& c : Cases()) {
     SCOPED_TRACE(c.Name);
     dxftest::StandardLayers();

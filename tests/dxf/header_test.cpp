@@ -137,7 +137,9 @@ TEST(MappingTest, RoundsHalvesToEvenWithinSixteenBits) {
     SCOPED_TRACE(c.Value);
     std::int16_t pixel = -7;
     ASSERT_EQ(ToScreen(c.Value, pixel), c.Fits);
-    if (c.Fits) EXPECT_EQ(pixel, c.Pixel);
+    if (c.Fits) {
+      EXPECT_EQ(pixel, c.Pixel);
+    }
   }
 }
 

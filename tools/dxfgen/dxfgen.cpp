@@ -336,7 +336,7 @@ std::string Flange() {
     w.Line("HATCH", 22 * std::cos(a), 22 * std::sin(a), 48 * std::cos(a + 0.08), 48 * std::sin(a + 0.08));
   }
   w.Text("TITLE", -75, -55, 5, "Flansch DN 40");
-  w.Text("TITLE", 30, -55, 3.5, "6 Bohrungen 10 auf Lochkreis 74");
+  w.Text("TITLE", 20, -55, 3, "6 Bohrungen 10, Lochkreis 74");
   w.End();
   return w.Text();
 }
@@ -385,12 +385,12 @@ std::string AllKinds() {
   for (int i = 1; i <= 4; ++i) w.Circle("CIRCLES", 32, 7, i * 1.2);
   w.Circle("CIRCLES", 36, 3, 0.6);
   for (int i = 0; i < 6; ++i) w.PointEntity("POINTS", 4 + i * 1.5, 14);
-  w.Text("TEXTS", 2, 17, 1.5, "LINE ARC CIRCLE POINT");
-  w.Text("TEXTS", 2, 19, 1.0, "TEXT POLYLINE SOLID (INSERT übergangen)");
+  w.Text("TEXTS", 2, 18.5, 1.5, "LINE ARC CIRCLE POINT");
+  w.Text("TEXTS", 2, 20.4, 1.0, "TEXT POLYLINE SOLID (INSERT übergangen)");
   std::vector<std::pair<double, double>> wave;
-  for (int i = 0; i <= 24; ++i) wave.emplace_back(14 + i * 0.5, 16 + 1.5 * std::sin(i * 0.5));
+  for (int i = 0; i <= 24; ++i) wave.emplace_back(13 + i * 0.5, 15 + 1.5 * std::sin(i * 0.5));
   w.Polyline("POLYLINES", wave);
-  w.Polyline("POLYLINES", {{28, 14}, {38, 14}, {38, 20}, {28, 20}}, true);
+  w.Polyline("POLYLINES", {{27, 13}, {38, 13}, {38, 17}, {27, 17}}, true);
   w.Solid("SOLIDS", 3, 22, 9, 22, 3, 27, 9, 27);
   w.Solid("SOLIDS", 11, 22, 17, 22, 14, 27, 14, 27);
   w.Insert("OTHERS", "MARK", 25, 25);

@@ -14,6 +14,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,10 +175,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dxfshot: no font (%d: %s)\n", code, ToUtf8(ErrorText(code)).c_str());
     return WrongCall;
   }
-  if (width > GetMaxX() + 1 || height > GetMaxY() + 1) {
+  const int screenWidth = GetMaxX() + 1, screenHeight = GetMaxY() + 1;
+  if (width > screenWidth || height > screenHeight) {
     CloseGraphics();
-    std::fprintf(stderr, "dxfshot: the area must fit the screen of %d x %d pixels\n", GetMaxX() + 1,
-                 GetMaxY() + 1);
+    std::fprintf(stderr, "dxfshot: the area must fit the screen of %d x %d pixels\n", screenWidth, screenHeight);
     return WrongCall;
   }
   HideMouse();  // the pointer stays off the picture
