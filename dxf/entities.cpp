@@ -177,7 +177,7 @@ class EntityReader {
 
   std::int16_t ReadLayer() {
     const std::int16_t code = ReadAny();  // 8
-    if (code >= 0 && code <= 9) layer_ = CutTo(text_, MaxLayerName);
+    if (code >= 0 && code <= 9) layer_.assign(text_, 0, MaxLayerName);
     return code;
   }
 

@@ -37,52 +37,63 @@ class DxfInput {
     file_.Close();
     pos_ = fill_ = 0;
     ended_ = true;
+    ctrlZ_ = false;
   }
 
-  bool AtEnd() {
-    if (ended_) return true;
-    if (pos_ == fill_ && !Refill()) return true;
-    if (buffer_[pos_] == CtrlZ) ended_ = true;
-    return ended_;
-  }
+  bool AtEnd() { return pos_ == fill_ && !Refill(); }
 
   // The next line, valid until the next call; empty at the end of the file.
   std::string_view ReadLine() {
+    if (pos_ == fill_ && !Refill()) return {};
+    const char* start = buffer_ + pos_;
+    const char* end = buffer_ + fill_;
+    const char* stop = start;
+    while (stop != end && *stop != CarriageReturn) ++stop;  // lines are short: no call
+    // The common case: the whole line and the byte after its CR are in the buffer.
+    if (stop + 1 < end) {
+      pos_ = static_cast<std::size_t>(stop - buffer_) + 1;
+      if (buffer_[pos_] == LineFeed) ++pos_;
+      return {start, std::min<std::size_t>(stop - start, MaxLine)};
+    }
+    return ReadLineAcrossFills();
+  }
+
+ private:
+  // A line that goes on past the buffer, or whose line end is its last byte.
+  std::string_view ReadLineAcrossFills() {
     std::size_t length = 0;
-    while (!ended_) {
-      if (pos_ == fill_ && !Refill()) break;
+    while (pos_ < fill_ || Refill()) {
       const char* start = buffer_ + pos_;
       const char* end = buffer_ + fill_;
-      const char* stop = start;
-      while (stop != end && *stop != CarriageReturn && *stop != CtrlZ) ++stop;
-      const std::size_t count = static_cast<std::size_t>(stop - start);
+      const char* stop = static_cast<const char*>(std::memchr(start, CarriageReturn, end - start));
+      const std::size_t count = static_cast<std::size_t>((stop ? stop : end) - start);
       const std::size_t kept = std::min(count, MaxLine - length);
       std::memcpy(line_ + length, start, kept);
       length += kept;
       pos_ += count;
-      if (stop == end) continue;
-      if (*stop == CtrlZ) {
-        ended_ = true;
-        break;
-      }
+      if (!stop) continue;
       ++pos_;  // the CR
-      if (pos_ == fill_) Refill();
-      if (pos_ < fill_ && buffer_[pos_] == LineFeed) ++pos_;
+      if ((pos_ < fill_ || Refill()) && buffer_[pos_] == LineFeed) ++pos_;
       break;
     }
     return {line_, length};
   }
 
- private:
+  // Reads on; the buffer ends before a Ctrl-Z, which ends the file.
   bool Refill() {
     pos_ = fill_ = 0;
-    const long count = ended_ ? 0 : file_.Read(buffer_, sizeof buffer_);
+    if (ended_ || ctrlZ_) return false;
+    const long count = file_.Read(buffer_, sizeof buffer_);
     if (count <= 0) {
       ended_ = true;
       return false;
     }
     fill_ = static_cast<std::size_t>(count);
-    return true;
+    if (const void* z = std::memchr(buffer_, CtrlZ, fill_)) {
+      fill_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_);
+      ctrlZ_ = true;
+    }
+    return fill_ > 0;
   }
 
   DosFile file_;
@@ -90,7 +101,8 @@ class DxfInput {
   char line_[MaxLine];
   std::size_t pos_ = 0;
   std::size_t fill_ = 0;
-  bool ended_ = true;  // no more characters: end of file, Ctrl-Z or read error
+  bool ended_ = true;   // the file has no more bytes, or could not be read
+  bool ctrlZ_ = false;  // the buffer ends at a Ctrl-Z
 };
 
 DxfInput input;
@@ -126,27 +138,52 @@ bool ParseDxfInteger(std::string_view line, std::int16_t& value) {
 
 bool ParseDxfReal(std::string_view line, double& value) {
   line = SkipBlanks(line);
+  const std::size_t n = line.size();
   std::size_t i = 0;
-  if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
-  const std::size_t numberStart = !line.empty() && line[0] == '+' ? 1 : 0;
+  bool negative = false;
+  if (i < n && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+  const std::size_t numberStart = negative ? 0 : i;  // from_chars takes "-" but not "+"
+  // Mantissa digits as an integer while it stays exact, and the decimal exponent.
+  // (Only the first 19 digits are gathered; longer numbers take the slow way.)
+  std::uint64_t mantissa = 0;
+  int scale = 0;
   std::size_t digits = 0;
-  while (i < line.size() && IsDigit(line[i])) ++i, ++digits;
-  if (i < line.size() && line[i] == '.') {
-    ++i;
-    while (i < line.size() && IsDigit(line[i])) ++i, ++digits;
+  for (unsigned d; i < n && (d = static_cast<unsigned char>(line[i]) - '0') < 10; ++i, ++digits)
+    if (digits < 19) mantissa = mantissa * 10 + d;
+  if (i < n && line[i] == '.') {
+    const std::size_t whole = digits;
+    for (++i; i < n && IsDigit(line[i]); ++i, ++digits)
+      if (digits < 19) mantissa = mantissa * 10 + static_cast<unsigned>(line[i] - '0');
+    scale = -static_cast<int>(digits - whole);
   }
+  const bool exact = digits <= 19;
   if (digits == 0) return false;
-  if (i < line.size() && (line[i] == 'E' || line[i] == 'e')) {
+  int exponent = 0;
+  if (i < n && (line[i] == 'E' || line[i] == 'e')) {
     ++i;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
+    bool negativeExponent = false;
+    if (i < n && (line[i] == '+' || line[i] == '-')) negativeExponent = line[i++] == '-';
     std::size_t exponentDigits = 0;
-    while (i < line.size() && IsDigit(line[i])) ++i, ++exponentDigits;
+    for (; i < n && IsDigit(line[i]); ++i, ++exponentDigits)
+      if (exponent < 100000) exponent = exponent * 10 + (line[i] - '0');
     if (exponentDigits == 0) return false;
+    if (negativeExponent) exponent = -exponent;
   }
-  if (i != line.size()) return false;
+  if (i != n) return false;
+
+  // Exact mantissa and power of ten: one correctly rounded operation.
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const int power = scale + exponent;
+  if (exact && mantissa <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+    const double m = static_cast<double>(mantissa);
+    const double result = power < 0 ? m / Powers[-power] : m * Powers[power];
+    value = negative ? -result : result;
+    return true;
+  }
 
   const char* first = line.data() + numberStart;
-  const char* last = line.data() + line.size();
+  const char* last = line.data() + n;
   double result = 0;
   const auto [end, error] = std::from_chars(first, last, result);
   if (error == std::errc::result_out_of_range) {
