@@ -37,6 +37,14 @@ std::string BoundaryFile() {
   return head + "\r\n1\r\nafter\r\n";
 }
 
+// A text line of 300 characters that starts 100 bytes before the end of the
+// first buffer fill, then a Ctrl-Z in the second fill.
+std::string AcrossFillsFile() {
+  std::string head = "999\r\n";
+  head += Repeat('c', 65536 - 100 - 2 - head.size()) + "\r\n";
+  return head + "1\r\n" + Repeat('t', 300) + "\r\n5\r\nlast\r\n\x1A" "5\r\nnever\r\n";
+}
+
 std::vector<GroupCase> GroupCases() {
   return {
       {"right-aligned code lines", CrLf({"  0", "SECTION", " 10", "1.5"}),
@@ -73,6 +81,8 @@ std::vector<GroupCase> GroupCases() {
       {"last line without line end", "1\r\nEOF", {{1, "EOF", -1, -1}, {GroupFailed, "EOF", -1, -1}}},
       {"line end across buffer fills", BoundaryFile(),
        {{999, "keep", -1, -1}, {1, "after", -1, -1}, {GroupFailed, "after", -1, -1}}},
+      {"long line across buffer fills", AcrossFillsFile(),
+       {{999, "keep", -1, -1}, {1, Repeat('t', 255), -1, -1}, {5, "last", -1, -1}, {GroupFailed, "last", -1, -1}}},
       {"empty file", "", {{GroupFailed, "keep", -1, -1}}},
   };
 }
