@@ -37,3 +37,5 @@ void PollHost();
 void CheckBreak();
 // Installs the SIGINT and SIGTERM handlers that ask for the end.
 void InstallBreakHandlers();
+// Forgets the host's last tick and mouse readings (a new driver was bound).
+void ResetHostInput();

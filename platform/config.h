@@ -24,3 +24,6 @@ void GetApplicationDir(std::string& dir);
 
 // Closes the list file of IniFindFirst (program end, tests).
 void IniCloseList();
+
+// Sets ApplicationDir from the program's own path (start-up).
+void InitApplicationDir();

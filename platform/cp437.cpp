@@ -119,3 +119,7 @@ std::string ToUtf8(std::string_view cp437) {
   for (char c : cp437) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return out;
 }
+
+#include "platform/text.h"
+
+std::string Cp437Text(std::string_view utf8) { return ToCp437(utf8); }

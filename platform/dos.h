@@ -35,6 +35,7 @@ class DosFile {
   bool IsOpen() const { return fd_ >= 0; }
   // Bytes read (fewer at the end of the file); -1 on a read error.
   long Read(void* buffer, std::size_t count);
+  long Size() const;  // bytes in the file; -1 when not open
 
  private:
   int fd_ = -1;
@@ -59,8 +60,11 @@ class DosTextFile {
   bool ReadError() const { return readError_; }
 
  private:
+  static constexpr std::size_t MaxLineLength = 255;
+
   int NextByte();  // -1 at the end
   int PeekByte();
+  long ReadChunk();
 
   DosFile file_;
   std::uint8_t buffer_[32768];

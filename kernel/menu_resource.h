@@ -1,0 +1,35 @@
+// The menu resource file: 32-byte records of titles and items, loaded into
+// the menu tree at start-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "kernel/application.h"
+
+// One record as the file holds it. The loader overwrites its last bytes with
+// the tree links: an item's bytes 28..31 become NextItem, a title's bytes
+// 24..27 NextTitle and 28..31 FirstItem. A link is the record's number in the
+// loaded tree plus one; 0 is none.
+struct MenuRecord {
+  std::array<std::uint8_t, 32> Bytes{};
+
+  bool IsTitle() const { return Bytes[0] == 1; }
+  std::uint8_t ItemFlags() const { return Bytes[0]; }
+  std::uint8_t HotKey() const { return Bytes[1]; }
+  std::int16_t Command() const { return static_cast<std::int16_t>(Bytes[2] | (Bytes[3] << 8)); }
+  std::string Text() const;  // code page 437, with the "&" marks
+  MenuRecord* NextTitle() const;
+  MenuRecord* FirstItem() const;
+  MenuRecord* NextItem() const;
+};
+
+inline constexpr std::uint8_t MenuSignature[4] = {101, 25, 5, 21};
+
+MenuRecord* LoadMenuResource(const std::string& name);
+bool StartMenuManager(const std::string& name);
+
+// The loaded tree (nil when none) and the menu manager's client id.
+extern MenuRecord* MenuTree;
+extern std::int16_t MenuClient;

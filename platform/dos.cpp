@@ -1,0 +1,239 @@
+#include "platform/dos.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr std::uint8_t CtrlZ = 0x1A;
+
+bool Exists(const std::string& hostPath) {
+  struct stat info;
+  return lstat(hostPath.c_str(), &info) == 0;
+}
+
+std::string UpCasedCp437(std::string text) {
+  UpCaseString(text);
+  return text;
+}
+
+// The entry of Dir whose name matches Component: the exact spelling first,
+// then without regard to case.
+std::optional<std::string> MatchComponent(const std::string& dir, std::string_view component) {
+  const std::string exact = ToUtf8(component);
+  const std::string base = dir == "/" ? "/" : dir + "/";
+  if (Exists(base + exact)) return exact;
+  DIR* stream = opendir(dir.c_str());
+  if (!stream) return std::nullopt;
+  const std::string wanted = UpCasedCp437(std::string(component));
+  std::optional<std::string> match;
+  while (dirent* entry = readdir(stream)) {
+    const std::string name = entry->d_name;
+    const std::string asCp437 = ToCp437(name, '\0');
+    if (asCp437.find('\0') != std::string::npos) continue;  // no code page 437 form
+    if (UpCasedCp437(asCp437) == wanted) {
+      match = name;
+      break;
+    }
+  }
+  closedir(stream);
+  return match;
+}
+
+struct SplitPath {
+  std::string Start;  // host directory the components are relative to
+  std::vector<std::string> Components;
+};
+
+std::optional<SplitPath> Split(std::string_view dosPath) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    if (dosPath[0] != 'C' && dosPath[0] != 'c') return std::nullopt;  // C: is the only drive
+    dosPath.remove_prefix(2);
+  }
+  SplitPath split;
+  if (!dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/')) {
+    split.Start = "/";
+  } else {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return std::nullopt;
+    split.Start = cwd;
+  }
+  std::string part;
+  for (char ch : dosPath) {
+    if (ch == '\\' || ch == '/') {
+      if (!part.empty()) split.Components.push_back(part);
+      part.clear();
+    } else {
+      part += ch;
+    }
+  }
+  if (!part.empty()) split.Components.push_back(part);
+  return split;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::optional<std::string> Resolve(std::string_view dosPath, bool lastMayBeNew) {
+  auto split = Split(dosPath);
+  if (!split) return std::nullopt;
+  std::string host = split->Start;
+  for (std::size_t i = 0; i < split->Components.size(); ++i) {
+    const std::string& component = split->Components[i];
+    if (component == "." || component == "..") {
+      host = Join(host, component);
+      continue;
+    }
+    auto match = MatchComponent(host, component);
+    if (!match) {
+      if (!lastMayBeNew || i + 1 != split->Components.size()) return std::nullopt;
+      match = ToUtf8(component);
+    }
+    host = Join(host, *match);
+  }
+  return host;
+}
+
+}  // namespace
+
+std::optional<std::string> ExistingHostPath(std::string_view dosPath) { return Resolve(dosPath, false); }
+
+std::optional<std::string> NewHostPath(std::string_view dosPath) { return Resolve(dosPath, true); }
+
+std::string DosPathOfHost(std::string_view hostPath) {
+  std::string dos = "C:";
+  std::string utf8(hostPath);
+  if (utf8.empty() || utf8.front() != '/') dos += '\\';
+  for (char& ch : utf8)
+    if (ch == '/') ch = '\\';
+  dos += ToCp437(utf8);
+  return dos;
+}
+
+std::string GetCurrentDir() {
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) return "C:\\";
+  return DosPathOfHost(cwd);
+}
+
+bool ChDir(std::string_view dosPath) {
+  const auto host = ExistingHostPath(dosPath);
+  return host && chdir(host->c_str()) == 0;
+}
+
+bool DosFile::Open(std::string_view dosPath) {
+  Close();
+  const auto host = ExistingHostPath(dosPath);
+  if (!host) return false;
+  // Non-blocking open so that a FIFO cannot stall the program; only regular
+  // files are files here.
+  const int fd = open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  return true;
+}
+
+void DosFile::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+long DosFile::Read(void* buffer, std::size_t count) {
+  if (fd_ < 0) return -1;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = read(fd_, out + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+long DosFile::Size() const {
+  struct stat info;
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return -1;
+  return static_cast<long>(info.st_size);
+}
+
+bool DosTextFile::Open(std::string_view dosPath) {
+  Close();
+  if (!file_.Open(dosPath)) return false;
+  pos_ = fill_ = 0;
+  ended_ = readError_ = false;
+  return true;
+}
+
+void DosTextFile::Close() { file_.Close(); }
+
+int DosTextFile::PeekByte() {
+  if (pos_ == fill_) {
+    if (ended_ || !file_.IsOpen()) return -1;
+    const long got = ReadChunk();
+    if (got <= 0) return -1;
+  }
+  return buffer_[pos_];
+}
+
+long DosTextFile::ReadChunk() {
+  pos_ = 0;
+  fill_ = 0;
+  const long got = file_.Read(buffer_, sizeof buffer_);
+  if (got < 0) readError_ = true;
+  if (got <= 0) {
+    ended_ = true;
+    return got;
+  }
+  fill_ = static_cast<std::size_t>(got);
+  return got;
+}
+
+int DosTextFile::NextByte() {
+  const int byte = PeekByte();
+  if (byte >= 0) ++pos_;
+  return byte;
+}
+
+bool DosTextFile::AtEnd() {
+  const int byte = PeekByte();
+  if (byte < 0 || byte == CtrlZ) {
+    ended_ = true;
+    pos_ = fill_;
+    return true;
+  }
+  return false;
+}
+
+bool DosTextFile::ReadLine(std::string& line) {
+  line.clear();
+  if (AtEnd()) return false;
+  for (;;) {
+    const int byte = PeekByte();
+    if (byte < 0 || byte == CtrlZ) break;  // the end: the line is complete
+    ++pos_;
+    if (byte == '\r') {
+      if (PeekByte() == '\n') ++pos_;
+      break;
+    }
+    if (line.size() < MaxLineLength) line += static_cast<char>(byte);
+  }
+  return true;
+}
