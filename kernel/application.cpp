@@ -230,4 +230,9 @@ void FreeClientSlot(int slot) {
   kernel.Slot[slot].ClientId = -1;
 }
 
-void ResetApplicationState() { kernel = Kernel{}; MenuClient = -1; }
+void ResetApplicationState() {
+  kernel = Kernel{};
+  MenuClient = -1;
+}
+
+void SetAppClient(std::int16_t id) { kernel.AppClient = id; }

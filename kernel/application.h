@@ -62,3 +62,5 @@ void FreeClientSlot(int slot);
 
 // Start-up state of the kernel: no application opened yet.
 void ResetApplicationState();
+// Makes Id the main application's client, as OpenApplication does (tests).
+void SetAppClient(std::int16_t id);

@@ -104,7 +104,8 @@ void PollHost() {
 }
 
 void ResetHostInput() {
-  keyboard.TickKnown = false;
+  keyboard.LastTick = HostTickCount();
+  keyboard.TickKnown = true;
   keyboard.MouseKnown = false;
 }
 

@@ -208,9 +208,10 @@ bool LoadDriver() {
     return false;
   }
   graphics.Driver = ops;
-  ResetHostInput();
   return true;
 }
+
+}  // namespace
 
 void LoadColourTable() {
   ColourTable = GetMaxColour() >= 15 ? ColourDefaults : MonochromeDefaults;
@@ -221,8 +222,6 @@ void LoadColourTable() {
   }
 }
 
-}  // namespace
-
 bool OpenGraphics() {
   if (!LoadDriver()) return false;
   if (Driver()->DrvInit() != 0) {
@@ -231,6 +230,7 @@ bool OpenGraphics() {
     ErrorCode = 10;
     return false;
   }
+  ResetHostInput();
   CharWidth = GetCharWidth();
   CharHeight = GetCharHeight();
   LoadColourTable();

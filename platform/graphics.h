@@ -55,6 +55,8 @@ extern std::uint8_t CharHeight;
 
 bool OpenGraphics();
 void CloseGraphics();
+// The 29 roles: the defaults for the driver's colours, then the "colors" block.
+void LoadColourTable();
 bool DriverLoaded();
 
 // Binds an in-process operation table as if a driver had been loaded (tests).

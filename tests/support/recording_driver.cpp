@@ -37,7 +37,10 @@ std::string Quote(const std::uint8_t* text) {
 
 const VdiOps ops = {
     .DrvInit = [] { Record("DrvInit", {}); return 0; },
-    .DrvClose = [] { Record("DrvClose", {}); },
+    .DrvClose = [] {
+      Record("DrvClose", {});
+      if (Recorder.EchoClose) std::printf("DrvClose\n");
+    },
     .GetMaxX = [] { return Recorder.MaxX; },
     .GetMaxY = [] { return Recorder.MaxY; },
     .GetMaxColour = [] { return Recorder.MaxColour; },
@@ -88,12 +91,14 @@ const VdiOps ops = {
     .CopyArea = [](std::int16_t sx, std::int16_t sy, std::int16_t tx, std::int16_t ty, std::int16_t w,
                    std::int16_t h) { Record("CopyArea", {sx, sy, tx, ty, w, h}); },
     .SetCursorShape = [](const std::uint8_t* s) { Record("SetCursorShape", {s ? 1 : 0}); },
-    .Poll = [] { return int{VdiPollOk}; },
-    .TickCount = []() -> std::uint32_t { return 0; },
-    .ShiftState = []() -> std::uint8_t { return 0; },
-    .MouseReset = [] { return 0; },
-    .MouseRead = [](std::uint16_t* x, std::uint16_t* y, std::uint16_t* b) { *x = 0, *y = 0, *b = 0; },
-    .MouseWarp = [](std::int16_t, std::int16_t) {},
+    .Poll = [] { return Recorder.PollResult; },
+    .TickCount = [] { return Recorder.Ticks; },
+    .ShiftState = [] { return Recorder.Shift; },
+    .MouseReset = [] { return Recorder.Mouse ? 1 : 0; },
+    .MouseRead = [](std::uint16_t* x, std::uint16_t* y, std::uint16_t* b) {
+      *x = Recorder.RawX, *y = Recorder.RawY, *b = Recorder.Buttons;
+    },
+    .MouseWarp = [](std::int16_t x, std::int16_t y) { Record("MouseWarp", {x, y}); },
     .Sound = [](std::uint16_t hz) { Record("Sound", {hz}); },
     .NoSound = [] { Record("NoSound", {}); },
 };
@@ -103,6 +108,8 @@ const VdiOps ops = {
 void RecordingDriver::Bind() {
   state = State{};
   Calls.clear();
+  Shift = 0, Mouse = false, RawX = RawY = Buttons = 0, Ticks = 0, PollResult = 0;
+  EchoClose = false;
   UseDriverTable(&ops);
 }
 

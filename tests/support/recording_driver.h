@@ -13,9 +13,18 @@ struct RecordingDriver {
   std::int16_t MaxX = 639;
   std::int16_t MaxY = 479;
   std::uint8_t MaxColour = 15;
+  // The host side, set by tests: shift state, mouse, clock.
+  std::uint8_t Shift = 0;
+  bool Mouse = false;
+  std::uint16_t RawX = 0, RawY = 0, Buttons = 0;
+  std::uint32_t Ticks = 0;
+  int PollResult = 0;
+  // Writes "DrvClose" to standard output when the driver is closed (child runs).
+  bool EchoClose = false;
   std::vector<std::string> Calls;
 
   // Binds this driver as the loaded one (UseDriverTable) with a 640 x 480
+  // (MouseWarp, a host operation, is recorded too)
   // whole-screen viewport; Unbind goes back to the not-loaded table.
   void Bind();
   void Unbind();

@@ -1,0 +1,31 @@
+// What the drivers show: the screen with the cursor on it, in the standard
+// 16-colour VGA palette, as RGB pixels or a PNG file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drivers/core/cursor.h"
+#include "drivers/core/screen.h"
+
+namespace vdi {
+
+struct Rgb {
+  std::uint8_t Red, Green, Blue;
+};
+extern const std::array<Rgb, 16> VgaPalette;
+
+// 640 x 480 colour numbers: the screen with the cursor composited.
+std::vector<std::uint8_t> ComposeFrame(const Screen& screen, const Cursor& cursor);
+// The composed frame as 640 x 480 RGB triples, row by row from the top.
+std::vector<std::uint8_t> RenderRgb(const Screen& screen, const Cursor& cursor);
+// Writes RGB triples (width x height) as a PNG file; on failure false with
+// the reason in Error.
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height,
+              std::string& error);
+// The composed frame as a PNG file.
+bool WriteScreenPng(const std::string& path, const Screen& screen, const Cursor& cursor, std::string& error);
+
+}  // namespace vdi

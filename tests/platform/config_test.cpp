@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "platform/config.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct StringCase {
+  const char* Name;
+  std::string Ini;
+  std::string Block;
+  const char* Key;
+  bool Found;
+  std::string Value;
+  std::int16_t Error;  // ErrorCode after a failed query
+};
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void TearDown() override { IniCloseList(); }
+  TempDir dir;
+};
+
+TEST_F(ConfigTest, ReadStringFollowsTheFileRules) {
+  const StringCase cases[] = {
+      {"header in mixed case", DosLines({"[Hardware]", "video=VGA"}), "hardware", "video", true, "VGA", 0},
+      {"header in upper case", DosLines({"[HARDWARE]", "video=VGA"}), "hardware", "video", true, "VGA", 0},
+      {"blanks inside brackets", DosLines({"[ hardware ]", "video=VGA"}), "hardware", "video", false, "", 6},
+      {"key case, value kept", DosLines({"[hardware]", "Video=vGa"}), "hardware", "video", true, "vGa", 0},
+      {"blank before =", DosLines({"[hardware]", "video = VGA"}), "hardware", "video", false, "", 5},
+      {"blanks and comment", DosLines({"[hardware]", "video=  VGA   ; standard card"}), "hardware", "video",
+       true, "VGA", 0},
+      {"empty value, later line not tried", DosLines({"[hardware]", "video=", "video=EGA"}), "hardware",
+       "video", false, "", 5},
+      {"key only in a later block of that name",
+       DosLines({"[hardware]", "x=1", "[other]", "[hardware]", "video=VGA"}), "hardware", "video", false, "",
+       5},
+      {"key before the first block", DosLines({"video=VGA", "[hardware]"}), "hardware", "video", false, "", 5},
+      {"leading tabs and blanks", DosLines({"  \t[hardware] trailing words", " \tvideo=VGA"}), "hardware",
+       "video", true, "VGA", 0},
+      {"commented-out key", DosLines({"[hardware]", ";video=VGA"}), "hardware", "video", false, "", 5},
+      {"tab ends the value", DosLines({"[hardware]", "video=VGA\tEGA"}), "hardware", "video", true, "VGA", 0},
+      {"umlaut key upper-cased", Cp437Text("[Maße]\r\nbreite=4\r\n"), Cp437Text("MASSE"), "breite", false, "", 6},
+      {"umlaut block matches its capital", Cp437Text("[Größe]\r\nbreite=4\r\n"), Cp437Text("GRÖSSE"), "breite", false,
+       "", 6},
+      {"ä matches Ä", Cp437Text("[Bär]\r\nbreite=4\r\n"), Cp437Text("BÄR"), "breite", true, "4", 0},
+      {"LF alone does not end a line", "[hardware]\nvideo=VGA\n", "hardware", "video", false, "", 6},
+      {"Ctrl-Z ends the file", DosLines({"[hardware]", "\x1A" "video=VGA"}), "hardware", "video", false, "", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UseConfiguration(dir, c.Ini);
+    ErrorCode = 0;
+    std::string value = "stale";
+    EXPECT_EQ(IniReadString(c.Block, c.Key, value), c.Found);
+    EXPECT_EQ(value, c.Value);
+    EXPECT_EQ(GraphResult(), c.Error);
+  }
+}
+
+TEST_F(ConfigTest, ReadIntegerUsesTheRunTimeConversion) {
+  const struct {
+    const char* Line;
+    bool Found;
+    std::int32_t Value;
+  } cases[] = {
+      {"HeapMin=64k", false, 0},      {"HeapMin=-12", true, -12},       {"HeapMin=$40", true, 64},
+      {"HeapMin=+7", true, 7},        {"HeapMin=$ff", true, 255},       {"HeapMin=", false, 0},
+      {"HeapMin=-", false, 0},        {"HeapMin=$", false, 0},          {"HeapMin=0x40", false, 0},
+      {"HeapMin=2147483647", true, 2147483647},  {"HeapMin=2147483648", false, 0},
+      {"HeapMin=-2147483648", true, INT32_MIN},  {"HeapMin=$FFFFFFFF", true, -1},
+      {"HeapMin=$100000000", false, 0}, {"HeapMin=99999999999999999999999", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    UseConfiguration(dir, DosLines({"[memory]", c.Line}));
+    std::int32_t value = 99;
+    EXPECT_EQ(IniReadInteger("memory", "HeapMin", value), c.Found);
+    EXPECT_EQ(value, c.Value);
+    EXPECT_EQ(GraphResult(), c.Found ? 0 : 5);
+  }
+}
+
+TEST_F(ConfigTest, MissingFileGivesErrorOne) {
+  ApplicationDir = dir.DosPath();
+  ApplicationName = "ORBANEX";
+  std::string value;
+  EXPECT_FALSE(IniReadString("hardware", "video", value));
+  EXPECT_EQ(GraphResult(), 1);
+  EXPECT_EQ(GraphResult(), 0);  // reset by the first call
+  EXPECT_FALSE(IniFindFirst("AutoCad", "Layer", value));
+  EXPECT_EQ(GraphResult(), 1);
+}
+
+TEST_F(ConfigTest, ListWalkReturnsEveryLineOfTheBlockInOrder) {
+  UseConfiguration(dir, DosLines({"[AutoCad]", "Layer=0 15 CONTINUOUS", "Other=1", "layer=  WALLS 4 ; walls",
+                                  "Layer=DOORS\t2 DASHED", "[next]", "Layer=LOST 3"}));
+  std::string rest;
+  ASSERT_TRUE(IniFindFirst("AutoCad", "Layer", rest));
+  EXPECT_EQ(rest, "0 15 CONTINUOUS");
+  ASSERT_TRUE(IniFindNext("Layer", rest));
+  EXPECT_EQ(rest, "  WALLS 4 ");  // comment removed, leading blanks kept
+  ASSERT_TRUE(IniFindNext("Layer", rest));
+  EXPECT_EQ(rest, "DOORS\t2 DASHED");
+  EXPECT_FALSE(IniFindNext("Layer", rest));
+
+  std::string word;
+  std::int32_t colour = 0;
+  std::string line = "  WALLS 4 ";
+  ASSERT_TRUE(IniNextWord(line, word));
+  EXPECT_EQ(word, "WALLS");
+  ASSERT_TRUE(IniNextInteger(line, colour));
+  EXPECT_EQ(colour, 4);
+  EXPECT_FALSE(IniNextWord(line, word));
+}
+
+TEST_F(ConfigTest, ListWalkErrors) {
+  UseConfiguration(dir, DosLines({"[AutoCad]", "Other=1"}));
+  std::string rest;
+  EXPECT_FALSE(IniFindFirst("AutoCad", "Layer", rest));
+  EXPECT_EQ(GraphResult(), 5);
+  EXPECT_FALSE(IniFindFirst("Missing", "Layer", rest));
+  EXPECT_EQ(GraphResult(), 6);
+}
+
+TEST_F(ConfigTest, LinesOfAnyLengthOrContent) {
+  // A line longer than 255 characters is cut: the key after the cut is never seen.
+  std::string longLine = "video=" + std::string(300, 'A');
+  std::string cutKey = std::string(245, ' ') + "font=ABCDEFGH";
+  std::string binary;
+  for (int i = 0; i < 256; ++i) binary += static_cast<char>(i == 13 || i == 26 ? 'x' : i);
+  UseConfiguration(dir, DosLines({"[hardware]", binary, longLine, cutKey, std::string(100000, ';')}));
+  std::string value;
+  ASSERT_TRUE(IniReadString("hardware", "video", value));
+  EXPECT_EQ(value, std::string(249, 'A'));
+  ASSERT_TRUE(IniReadString("hardware", "font", value));
+  EXPECT_EQ(value, "ABCDE");
+}
+
+TEST(UpCase, MapsTheGermanAndOtherLetters) {
+  const std::string lower = Cp437Text("abcxyzäöüçåæñéß1[");
+  std::string text = lower;
+  UpCaseString(text);
+  EXPECT_EQ(text, Cp437Text("ABCXYZÄÖÜÇÅÆÑÉß1["));
+  EXPECT_EQ(UpCaseChar('q'), 'Q');
+  EXPECT_EQ(UpCaseChar('Q'), 'Q');
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/heap.h"
+#include "platform/text.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(DosPaths, ComponentsMatchWithoutRegardToCase) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/Zeichnungen/alt");
+  dir.Write("Zeichnungen/alt/plan.dxf", "x");
+  dir.Write("Zeichnungen/Plan.DXF", "y");
+  dir.Write("Zeichnungen/plan.DXF", "z");
+  dir.Write("Zeichnungen/Straße.dxf", "s");
+  const std::string root = dir.DosPath();
+  const struct {
+    std::string Dos;
+    std::string Host;  // relative to the directory; empty = not found
+  } cases[] = {
+      {root + "ZEICHNUNGEN\\ALT\\PLAN.DXF", "/Zeichnungen/alt/plan.dxf"},
+      {root + "zeichnungen/alt/plan.dxf", "/Zeichnungen/alt/plan.dxf"},
+      {root + "Zeichnungen\\plan.DXF", "/Zeichnungen/plan.DXF"},  // the exact spelling wins
+      {root + "ZEICHNUNGEN\\\\ALT\\", "/Zeichnungen/alt"},
+      {root + Cp437Text("ZEICHNUNGEN\\STRAßE.DXF"), "/Zeichnungen/Straße.dxf"},
+      {root + "ZEICHNUNGEN\\MISSING.DXF", ""},
+      {"A:" + root.substr(2) + "ZEICHNUNGEN", ""},  // C: is the only drive
+      {"c:" + root.substr(2) + "ZEICHNUNGEN", "/Zeichnungen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Dos);
+    const auto host = ExistingHostPath(c.Dos);
+    if (c.Host.empty()) {
+      EXPECT_FALSE(host.has_value());
+    } else {
+      ASSERT_TRUE(host.has_value());
+      EXPECT_EQ(std::filesystem::path(*host).lexically_normal(),
+                std::filesystem::path(dir.Path() + c.Host).lexically_normal());
+    }
+  }
+  const auto fresh = NewHostPath(root + "ZEICHNUNGEN\\NEU.SWP");
+  ASSERT_TRUE(fresh.has_value());
+  EXPECT_EQ(*fresh, dir.Path() + "/Zeichnungen/NEU.SWP");
+  EXPECT_FALSE(NewHostPath(root + "NOWHERE\\NEU.SWP").has_value());
+}
+
+TEST(DosPaths, RelativePathsAndTheCurrentDirectory) {
+  TempDir dir;
+  dir.Write("Datei.txt", "x");
+  const auto previous = std::filesystem::current_path();
+  ASSERT_TRUE(ChDir(dir.DosPath()));
+  EXPECT_EQ(GetCurrentDir() + "\\", dir.DosPath());
+  EXPECT_TRUE(ExistingHostPath("DATEI.TXT").has_value());
+  EXPECT_TRUE(ExistingHostPath("C:DATEI.TXT").has_value());
+  EXPECT_FALSE(ChDir("NOWHERE"));
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(DosPathOfHost("/"), "C:\\");
+  EXPECT_EQ(DosPathOfHost("/home/me"), "C:\\home\\me");
+}
+
+TEST(DosFiles, DirectoriesAreNotFiles) {
+  TempDir dir;
+  DosFile file;
+  EXPECT_FALSE(file.Open(dir.DosPath()));
+  dir.Write("a.bin", "abc");
+  ASSERT_TRUE(file.Open(dir.DosPath() + "A.BIN"));
+  EXPECT_EQ(file.Size(), 3);
+  char buffer[8];
+  EXPECT_EQ(file.Read(buffer, sizeof buffer), 3);
+  EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
+}
+
+TEST(DosTextFiles, LinesFollowTheDosRules) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"CR LF", "eins\r\nzwei\r\n", {"eins", "zwei"}},
+      {"CR alone", "eins\rzwei", {"eins", "zwei"}},
+      {"LF alone is a character", "eins\nzwei\r\n", {"eins\nzwei"}},
+      {"LF CR", "eins\n\rzwei", {"eins\n", "zwei"}},
+      {"empty lines", "\r\n\r\nx", {"", "", "x"}},
+      {"Ctrl-Z ends the file", "eins\r\nzw\x1A" "ei\r\ndrei\r\n", {"eins", "zw"}},
+      {"Ctrl-Z at a line start", "eins\r\n\x1A", {"eins"}},
+      {"empty file", "", {}},
+      {"long line cut, rest skipped", std::string(300, 'a') + "\r\nb", {std::string(255, 'a'), "b"}},
+      {"NUL bytes kept", std::string("a\0b", 3), {std::string("a\0b", 3)}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Write("t.txt", c.Bytes);
+    DosTextFile file;
+    ASSERT_TRUE(file.Open(dir.DosPath() + "T.TXT"));
+    std::vector<std::string> lines;
+    for (std::string line; file.ReadLine(line);) lines.push_back(line);
+    EXPECT_EQ(lines, c.Lines);
+    EXPECT_TRUE(file.AtEnd());
+  }
+}
+
+TEST(DosTextFiles, LinesAcrossBufferBoundaries) {
+  TempDir dir;
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    expected.push_back(std::to_string(i * 7919));
+    bytes += expected.back() + "\r\n";
+  }
+  dir.Write("big.txt", bytes);
+  DosTextFile file;
+  ASSERT_TRUE(file.Open(dir.DosPath() + "BIG.TXT"));
+  std::vector<std::string> lines;
+  for (std::string line; file.ReadLine(line);) lines.push_back(line);
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(Cp437, ConvertsTheGermanTextsBothWays) {
+  const std::string utf8 = "Größe: 5 µm ± 0,1° — Ärger über Öl ß";
+  const std::string cp437 = ToCp437(utf8);
+  EXPECT_EQ(cp437.substr(0, 5), "Gr\x94\xE1" "e");
+  EXPECT_EQ(ToUtf8(ToCp437("Ärger über Öl ß")), "Ärger über Öl ß");
+  EXPECT_NE(cp437.find('?'), std::string::npos);  // the dash has no code page 437 form
+  EXPECT_EQ(ToCp437("\xFF\xFE" "a"), "??a");       // malformed UTF-8
+  EXPECT_EQ(ToUtf8("\x07"), "\x07");               // the bell passes
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    EXPECT_EQ(ToCp437(ToUtf8(one)), one) << byte;
+  }
+}
+
+TEST(Heap, FiguresAreExactAndBlocksCoalesce) {
+  HeapReset(1024);
+  EXPECT_EQ(MemAvail(), 1024u);
+  void* a = HeapAlloc(100);  // rounded to 112
+  void* b = HeapAlloc(256);
+  void* c = HeapAlloc(16);
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
+  EXPECT_EQ(MemAvail(), 1024u - 112 - 256 - 16);
+  HeapFree(b, 256);
+  EXPECT_EQ(MaxAvail(), 1024u - 112 - 256 - 16);
+  EXPECT_EQ(HeapAlloc(700), nullptr);
+  HeapFree(c, 16);
+  EXPECT_EQ(MaxAvail(), 1024u - 112);  // b, c and the rest are one block again
+  HeapFree(c, 16);                      // twice: ignored
+  EXPECT_EQ(MemAvail(), 1024u - 112);
+  HeapFree(a, 100);
+  EXPECT_EQ(MaxAvail(), 1024u);
+  EXPECT_EQ(HeapAlloc(2000), nullptr);
+  HeapReset();
+  EXPECT_EQ(MemAvail(), HeapArenaSize);
+}
+
+}  // namespace
