@@ -72,13 +72,13 @@ Glyph Handmade(double left, double right, std::vector<GlyphStroke> strokes) {
 // Accents sit above the x-height (y = -5) or above the capitals (y = -12).
 enum class Level { Small, Capital };
 
-double AccentBase(Level level) { return level == Level::Small ? -8 : -15; }
+double AccentBase(Level level) { return level == Level::Small ? -8 : -14; }
 
 // The dot of the i: a diamond of radius 1.
 GlyphStroke Dot(double x, double y) { return {{x - 1, y}, {x, y + 1}, {x + 1, y}, {x, y - 1}, {x - 1, y}}; }
 
 std::vector<GlyphStroke> Diaeresis(double cx, Level level) {
-  const double y = AccentBase(level) - 3;
+  const double y = level == Level::Small ? -11 : -16;
   const double d = level == Level::Small ? 3 : 4;
   return {Dot(cx - d, y), Dot(cx + d, y)};
 }
@@ -318,7 +318,7 @@ std::array<Glyph, 256> ComposeCodePage(const HersheySets& sets) {
   g[0xE3] = greek('p');  // pi
   g[0xE4] = greek('R');  // Sigma
   g[0xE5] = greek('r');  // sigma
-  g[0xE6] = greek('l');  // mu, the micro sign
+  g[0xE6] = WithStrokes(roman('u'), {{{-5, 3}, {-5, 16}}});  // mu, the micro sign
   g[0xE7] = greek('s');  // tau
   g[0xE8] = greek('U');  // Phi
   g[0xE9] = greek('H');  // Theta
