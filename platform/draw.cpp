@@ -140,6 +140,7 @@ void DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius, std::uint8_
   const double a = AspectFactor();
   const int n = radius / 2 + 10;
   if (n == 10) {
+    // Radius -1, 0 or 1. The pattern is restored on this way out too.
     PutPixel(x, y, colour);
   } else if (n > 0) {
     const double theta = 2.0 * std::numbers::pi / n;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -11,8 +12,7 @@ namespace {
 // .jhf: five columns glyph number, three columns vertex count (the bounds
 // pair included), then coordinate pairs as letters counted from 'R'; " R"
 // lifts the pen. Long glyphs continue on the next lines.
-bool ParseGlyph(const std::string& body, Glyph& glyph) {
-  if (body.size() < 2) return false;
+void ParseGlyph(const std::string& body, Glyph& glyph) {
   glyph.Defined = true;
   glyph.Left = body[0] - 'R';
   glyph.Right = body[1] - 'R';
@@ -26,7 +26,6 @@ bool ParseGlyph(const std::string& body, Glyph& glyph) {
     stroke.push_back({double(body[i] - 'R'), double(body[i + 1] - 'R')});
   }
   if (!stroke.empty()) glyph.Strokes.push_back(stroke);
-  return true;
 }
 
 struct Box {
