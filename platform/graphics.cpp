@@ -144,6 +144,7 @@ const VdiOps* BindImage(const std::uint8_t* image, std::size_t size) {
     return nullptr;
   }
   graphics.Module = module;
+  ExitProcedureBeforeModule();
   return ops;
 }
 
