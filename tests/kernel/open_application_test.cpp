@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 #include "kernel/application.h"
@@ -8,6 +9,7 @@
 #include "platform/config.h"
 #include "platform/errors.h"
 #include "platform/events.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/heap.h"
 #include "platform/mouse.h"
@@ -28,6 +30,8 @@ class OpenApplicationTest : public ::testing::Test {
     ResetApplicationState();
     ResetEventState();
     ResetMouseState();
+    ResetFont();
+    HeapReset();
     symlink(PROGRAM_DIR "/ORBANEX.rsc", (dir.Path() + "/ORBANEX.rsc").c_str());
   }
   void TearDown() override {
@@ -81,7 +85,9 @@ TEST_F(OpenApplicationTest, BringsUpTheClientsTimersAndScreen) {
   EXPECT_EQ(OpenApplication(Ignore, 0, "ORBANEX"), 30);
   CloseApplication();
   EXPECT_FALSE(DriverLoaded());
-  EXPECT_EQ(MemAvail(), HeapArenaSize) << "the driver's block is returned";
+  // Only the font stays: whole records of its file.
+  const auto fontBytes = (std::filesystem::file_size(PROGRAM_DIR "/ORBANEX.FNT") + 255) / 256 * 256;
+  EXPECT_EQ(MemAvail(), HeapArenaSize - fontBytes) << "the driver's block is returned";
 }
 
 TEST_F(OpenApplicationTest, KeyboardOptionSelectsTheEnhancedFunctions) {
