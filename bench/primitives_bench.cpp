@@ -1,6 +1,7 @@
-// Cost per call of the drawing primitives and of stroke text, on a driver
-// whose operations do nothing: what is measured is clipping, the polygon
-// arithmetic and the font decoding, not pixel work.
+// Cost per call of the drawing primitives and of stroke text, side by side
+// on the headless driver MEMORY.VDI (pixels drawn into its screen) and on a
+// driver whose operations do nothing (clipping, polygon arithmetic and font
+// decoding alone).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,7 +21,6 @@
 namespace {
 
 std::int16_t view[4] = {0, 0, 639, 479};
-long lines = 0;  // keeps the calls from being optimised away
 
 const VdiOps silent = {
     .DrvInit = [] { return 0; },
@@ -53,7 +53,7 @@ const VdiOps silent = {
     .GetImage = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, void*) {},
     .PutImage = [](std::int16_t, std::int16_t, const void*, std::uint8_t) {},
     .SetScreenBackground = [](std::uint8_t) {},
-    .Line = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t) { ++lines; },
+    .Line = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t) {},
     .InvertBar = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t) {},
     .DrawBitmap = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t, std::uint8_t,
                      const std::uint8_t*) {},
@@ -70,71 +70,121 @@ const VdiOps silent = {
     .NoSound = [] {},
 };
 
-void LineInside(benchmark::State& state) {
-  for (auto _ : state) DrawLine(10, 20, 600, 400, 1);
-  benchmark::DoNotOptimize(lines);
+// The program directory's configuration, pointed at its drivers and font.
+std::string MakeConfiguration() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/orbanex_bench_XXXXXX";
+    if (!mkdtemp(pattern)) return std::string();
+    const std::string path = pattern;
+    const std::string programDir = DosPathOfHost(PROGRAM_DIR);
+    std::ofstream(path + "/ORBANEX.INI", std::ios::binary)
+        << "[Paths]\r\nFontDir=" << programDir << "\r\nVDIDir=" << programDir
+        << "\r\n[Hardware]\r\nFont=ORBANEX\r\nvideo=MEMORY\r\n";
+    return path;
+  }();
+  ApplicationDir = DosPathOfHost(dir) + "\\";
+  ApplicationName = "ORBANEX";
+  return dir;
 }
-BENCHMARK(LineInside);
 
-void LineCutTwice(benchmark::State& state) {
-  for (auto _ : state) DrawLine(-300, -200, 900, 700, 1);
-  benchmark::DoNotOptimize(lines);
-}
-BENCHMARK(LineCutTwice);
-
-void LineOutside(benchmark::State& state) {
-  for (auto _ : state) DrawLine(-300, -200, -10, 700, 1);
-  benchmark::DoNotOptimize(lines);
-}
-BENCHMARK(LineOutside);
-
-void Circle(benchmark::State& state) {
-  const auto radius = static_cast<std::int16_t>(state.range(0));
-  for (auto _ : state) DrawCircle(320, 240, radius, 1);
-  benchmark::DoNotOptimize(lines);
-}
-BENCHMARK(Circle)->Arg(5)->Arg(50)->Arg(200);
-
-void Arc(benchmark::State& state) {
-  for (auto _ : state) DrawArc(320, 240, 30, 300, 100, 1);
-  benchmark::DoNotOptimize(lines);
-}
-BENCHMARK(Arc);
-
-// The font of the program directory, through a configuration of our own.
 bool LoadProgramFont() {
   static const bool loaded = [] {
-    char pattern[] = "/tmp/orbanex_bench_XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    const std::string dir = pattern;
-    std::ofstream(dir + "/ORBANEX.INI", std::ios::binary)
-        << "[Paths]\r\nFontDir=" << DosPathOfHost(PROGRAM_DIR) << "\r\n[Hardware]\r\nFont=ORBANEX\r\n";
-    ApplicationDir = DosPathOfHost(dir) + "\\";
-    ApplicationName = "ORBANEX";
-    const bool ok = LoadFont();
-    std::filesystem::remove_all(dir);
-    return ok;
+    MakeConfiguration();
+    return LoadFont();
   }();
   return loaded;
 }
 
-void StrokeText(benchmark::State& state) {
+enum class Target { Headless, Silent };
+
+// Binds the driver for one benchmark run; false when it cannot be had.
+bool Use(Target target, benchmark::State& state) {
   if (!LoadProgramFont()) {
     state.SkipWithError("ORBANEX.FNT not loaded");
-    return;
+    return false;
   }
+  if (target == Target::Silent) {
+    UseDriverTable(&silent);
+    return true;
+  }
+  unsetenv("VDI_SCRIPT");
+  unsetenv("VDI_SHOT");
+  unsetenv("VDI_OPLOG");
+  MakeConfiguration();
+  if (!OpenGraphics()) {
+    state.SkipWithError("MEMORY.VDI not loaded");
+    return false;
+  }
+  return true;
+}
+
+void Release(Target target) {
+  if (target == Target::Silent) UnloadDriverTable();
+  else CloseGraphics();
+}
+
+template <Target T>
+void LineInside(benchmark::State& state) {
+  if (!Use(T, state)) return;
+  for (auto _ : state) DrawLine(10, 20, 600, 400, 1);
+  Release(T);
+}
+
+template <Target T>
+void LineCutTwice(benchmark::State& state) {
+  if (!Use(T, state)) return;
+  for (auto _ : state) DrawLine(-300, -200, 900, 700, 1);
+  Release(T);
+}
+
+template <Target T>
+void LineOutside(benchmark::State& state) {
+  if (!Use(T, state)) return;
+  for (auto _ : state) DrawLine(-300, -200, -10, 700, 1);
+  Release(T);
+}
+
+template <Target T>
+void Circle(benchmark::State& state) {
+  if (!Use(T, state)) return;
+  const auto radius = static_cast<std::int16_t>(state.range(0));
+  for (auto _ : state) DrawCircle(320, 240, radius, 1);
+  Release(T);
+}
+
+template <Target T>
+void Arc(benchmark::State& state) {
+  if (!Use(T, state)) return;
+  for (auto _ : state) DrawArc(320, 240, 30, 300, 100, 1);
+  Release(T);
+}
+
+template <Target T>
+void StrokeText(benchmark::State& state) {
+  if (!Use(T, state)) return;
   const std::string text = Cp437Text("Grundriß Erdgeschoß, Maßstab 1:50");
   for (auto _ : state) DrawStrokeText(10, 200, 20, 20, text, 1);
   state.SetItemsProcessed(state.iterations() * static_cast<long>(text.size()));
-  benchmark::DoNotOptimize(lines);
+  Release(T);
 }
-BENCHMARK(StrokeText);
+
+BENCHMARK(LineInside<Target::Headless>);
+BENCHMARK(LineInside<Target::Silent>);
+BENCHMARK(LineCutTwice<Target::Headless>);
+BENCHMARK(LineCutTwice<Target::Silent>);
+BENCHMARK(LineOutside<Target::Headless>);
+BENCHMARK(LineOutside<Target::Silent>);
+BENCHMARK(Circle<Target::Headless>)->Arg(5)->Arg(50)->Arg(200);
+BENCHMARK(Circle<Target::Silent>)->Arg(5)->Arg(50)->Arg(200);
+BENCHMARK(Arc<Target::Headless>);
+BENCHMARK(Arc<Target::Silent>);
+BENCHMARK(StrokeText<Target::Headless>);
+BENCHMARK(StrokeText<Target::Silent>);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   HeapReset();
-  UseDriverTable(&silent);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
