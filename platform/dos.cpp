@@ -5,7 +5,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <algorithm>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -236,4 +238,105 @@ bool DosTextFile::ReadLine(std::string& line) {
     if (line.size() < MaxLineLength) line += static_cast<char>(byte);
   }
   return true;
+}
+
+namespace {
+
+bool WildcardAt(std::string_view name, std::string_view pattern) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip)
+      if (WildcardAt(name.substr(skip), pattern.substr(1))) return true;
+    return false;
+  }
+  if (name.empty()) return false;
+  if (pattern[0] != '?' && UpCaseChar(pattern[0]) != UpCaseChar(name[0])) return false;
+  return WildcardAt(name.substr(1), pattern.substr(1));
+}
+
+std::uint8_t AttributesOf(const std::string& hostPath, const std::string& name) {
+  struct stat info;
+  if (stat(hostPath.c_str(), &info) != 0) return 0;
+  std::uint8_t attr = 0;
+  if (S_ISDIR(info.st_mode)) attr |= FaDirectory;
+  if (S_ISREG(info.st_mode)) attr |= FaArchive;
+  if (name.size() > 1 && name[0] == '.' && name != "..") attr |= FaHidden;
+  if (access(hostPath.c_str(), W_OK) != 0) attr |= FaReadOnly;
+  return attr;
+}
+
+std::int16_t Deliver(SearchRec& search) {
+  if (search.Next >= search.Pending.size()) return DosNoMoreFiles;
+  const FoundEntry& entry = search.Pending[search.Next++];
+  search.Attr = entry.Attr;
+  search.Size = entry.Size;
+  search.Name = entry.Name;
+  return DosOk;
+}
+
+}  // namespace
+
+bool MatchesWildcard(std::string_view name, std::string_view pattern) {
+  if (pattern == "*.*") return true;
+  // Collapse runs of "*" so that hostile patterns stay cheap.
+  std::string simple;
+  for (char ch : pattern)
+    if (ch != '*' || simple.empty() || simple.back() != '*') simple += ch;
+  return WildcardAt(name, simple);
+}
+
+std::int16_t FindFirst(std::string_view pattern, std::uint8_t attributes, SearchRec& search) {
+  search = SearchRec{};
+  const auto cut = pattern.find_last_of("\\/:");
+  const std::string_view dirPart = cut == std::string_view::npos ? std::string_view{} : pattern.substr(0, cut + 1);
+  const std::string_view mask = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
+  std::string dirDos(dirPart);
+  if (dirDos.empty() || dirDos.back() == ':') dirDos += '.';
+  const auto dir = ExistingHostPath(dirDos);
+  if (!dir) return DosPathNotFound;
+  DIR* stream = opendir(dir->c_str());
+  if (!stream) return DosPathNotFound;
+  std::vector<FoundEntry> dots, names;
+  char real[PATH_MAX];
+  const bool root = realpath(dir->c_str(), real) && std::string(real) == "/";
+  while (dirent* entry = readdir(stream)) {
+    const std::string hostName = entry->d_name;
+    if (root && (hostName == "." || hostName == "..")) continue;
+    FoundEntry found;
+    found.Name = ToCp437(hostName);
+    found.Attr = AttributesOf(Join(*dir, hostName), hostName);
+    struct stat info;
+    if (stat(Join(*dir, hostName).c_str(), &info) == 0 && S_ISREG(info.st_mode)) found.Size = info.st_size;
+    const std::uint8_t special = found.Attr & (FaHidden | FaSysFile | FaDirectory);
+    if ((special & ~attributes) != 0) continue;  // asked for only when wanted
+    if (!MatchesWildcard(found.Name, mask)) continue;
+    (hostName == "." || hostName == ".." ? dots : names).push_back(found);
+  }
+  closedir(stream);
+  std::sort(dots.begin(), dots.end(), [](const FoundEntry& a, const FoundEntry& b) { return a.Name < b.Name; });
+  std::sort(names.begin(), names.end(), [](const FoundEntry& a, const FoundEntry& b) {
+    std::string x = a.Name, y = b.Name;
+    UpCaseString(x);
+    UpCaseString(y);
+    return x != y ? x < y : a.Name < b.Name;
+  });
+  search.Pending = std::move(dots);
+  search.Pending.insert(search.Pending.end(), names.begin(), names.end());
+  return Deliver(search);
+}
+
+std::int16_t FindNext(SearchRec& search) { return Deliver(search); }
+
+bool GetFileAttr(std::string_view dosPath, std::uint8_t& attributes) {
+  const auto host = ExistingHostPath(dosPath);
+  if (!host) return false;
+  const auto slash = host->rfind('/');
+  attributes = AttributesOf(*host, slash == std::string::npos ? *host : host->substr(slash + 1));
+  return true;
+}
+
+std::int64_t DiskFree() {
+  struct statvfs info;
+  if (statvfs(".", &info) != 0) return -1;
+  return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The host path (UTF-8) of an existing file or directory, or nothing.
 std::optional<std::string> ExistingHostPath(std::string_view dosPath);
@@ -21,6 +22,55 @@ bool ChDir(std::string_view dosPath);
 
 // The absolute DOS form of a host path: "/home/me" -> "C:\home\me".
 std::string DosPathOfHost(std::string_view hostPath);
+
+// DOS file attributes.
+enum FileAttribute : std::uint8_t {
+  FaReadOnly = 0x01,
+  FaHidden = 0x02,
+  FaSysFile = 0x04,
+  FaVolumeId = 0x08,
+  FaDirectory = 0x10,
+  FaArchive = 0x20,
+  FaAnyFile = 0x3F,
+};
+
+// DOS error codes of the directory search.
+enum DosErrorCode : std::int16_t {
+  DosOk = 0,
+  DosPathNotFound = 3,
+  DosNoMoreFiles = 18,
+};
+
+struct FoundEntry {
+  std::uint8_t Attr = 0;
+  std::int64_t Size = 0;
+  std::string Name;  // code page 437, "?" for characters without a form there
+};
+
+// A running directory search (find first / find next).
+struct SearchRec {
+  std::uint8_t Attr = 0;
+  std::int64_t Size = 0;
+  std::string Name;
+  std::vector<FoundEntry> Pending;  // what FindNext still delivers, in order
+  std::size_t Next = 0;
+};
+
+// Searches Pattern (a path whose last component may hold "*" and "?"): plain
+// files always, hidden, system and directory entries only when asked. "." and
+// ".." come first (not in the root), then the names in case-insensitive order.
+std::int16_t FindFirst(std::string_view pattern, std::uint8_t attributes, SearchRec& search);
+std::int16_t FindNext(SearchRec& search);
+// The attributes of an existing file or directory; false when it is not there.
+bool GetFileAttr(std::string_view dosPath, std::uint8_t& attributes);
+// Whole-name wildcard match without regard to case; "*.*" matches every name.
+bool MatchesWildcard(std::string_view name, std::string_view pattern);
+// Free bytes on the drive of the current directory.
+std::int64_t DiskFree();
+// The PC's equipment list reports no floppy drives; C: is the only drive.
+inline constexpr int FloppyDrives = 0;
+inline bool DriveValid(int drive) { return drive == 3; }  // 1 = A:
+inline int LogicalDriveMap(int) { return 0; }
 
 // A file opened for reading, in whole or in records.
 class DosFile {

@@ -75,6 +75,7 @@ struct ExitState {
   bool HasErrorAddress = false;  // a run-time error, not a Fail
   std::uint16_t Segment = 0;
   std::uint16_t Offset = 0;
+  bool Ran = false;
 } exitState;
 
 [[noreturn]] void Halt(int status) {
@@ -83,7 +84,12 @@ struct ExitState {
   std::exit(status);
 }
 
-void RunExitProcedure() { ExitReport(exitState.Status); }
+// Runs once, from whichever registration comes first at the end.
+void RunExitProcedure() {
+  if (exitState.Ran) return;
+  exitState.Ran = true;
+  ExitReport(exitState.Status);
+}
 
 void WriteLine(const std::string& cp437) { std::printf("%s\n", ToUtf8(cp437).c_str()); }
 
@@ -135,6 +141,10 @@ void RunError(std::uint8_t code, std::uint16_t segment, std::uint16_t offset) {
 }
 
 void SuppressErrorReport() { exitState.ReportSuppressed = true; }
+
+void ExitProcedureBeforeModule() {
+  if (exitState.Installed) std::atexit(RunExitProcedure);
+}
 
 void InitPlatform() {
   ResetMouseState();

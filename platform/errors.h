@@ -30,3 +30,8 @@ void InitPlatform();
 // The exit procedure; runs once at every end of the program. Status is the
 // exit status.
 void ExitReport(int status);
+
+// A loaded module's own objects are destroyed at the end before anything
+// registered earlier runs: the exit procedure registers again after the
+// module is bound, so it closes the driver while the driver still exists.
+void ExitProcedureBeforeModule();

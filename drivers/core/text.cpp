@@ -1,7 +1,8 @@
 #include <cstdint>
 
-#include "cell_font.inc"
 #include "drivers/core/screen.h"
+
+#include "cell_font.inc"
 
 namespace vdi {
 

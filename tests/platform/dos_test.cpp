@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -156,6 +157,83 @@ TEST(Heap, FiguresAreExactAndBlocksCoalesce) {
   EXPECT_EQ(HeapAlloc(2000), nullptr);
   HeapReset();
   EXPECT_EQ(MemAvail(), HeapArenaSize);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Search(const std::string& pattern, std::uint8_t attributes) {
+  std::vector<std::string> names;
+  SearchRec search;
+  for (auto error = FindFirst(pattern, attributes, search); error == DosOk; error = FindNext(search))
+    names.push_back(search.Name);
+  return names;
+}
+
+TEST(DirectorySearch, FollowsTheDosAttributeRulesAndOrder) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() + "/Unter");
+  dir.Write("plan.dxf", "x");
+  dir.Write("Achse.DXF", "x");
+  dir.Write("notiz.txt", "x");
+  dir.Write(".versteckt.dxf", "x");
+  dir.Write("Übung.dxf", "x");
+  const std::string root = dir.DosPath();
+  const struct {
+    const char* Name;
+    std::string Pattern;
+    std::uint8_t Attributes;
+    std::vector<std::string> Found;
+  } cases[] = {
+      {"files of a mask", root + "*.DXF", FaReadOnly | FaArchive, {"Achse.DXF", "plan.dxf", Cp437Text("Übung.dxf")}},
+      {"hidden when asked", root + "*.dxf", FaHidden | FaArchive,
+       {".versteckt.dxf", "Achse.DXF", "plan.dxf", Cp437Text("Übung.dxf")}},
+      {"directories when asked, dots first", root + "*.*", FaAnyFile,
+       {".", "..", ".versteckt.dxf", "Achse.DXF", "notiz.txt", "plan.dxf", "Unter", Cp437Text("Übung.dxf")}},
+      {"question marks", root + "PLA?.*", FaArchive, {"plan.dxf"}},
+      {"no match", root + "*.DWG", FaAnyFile, {}},
+      {"missing directory", root + "NIRGENDS\\*.*", FaAnyFile, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Search(c.Pattern, c.Attributes), c.Found);
+  }
+  SearchRec search;
+  EXPECT_EQ(FindFirst(root + "NIRGENDS\\*.*", FaAnyFile, search), DosPathNotFound);
+  EXPECT_EQ(FindFirst(root + "*.DWG", FaAnyFile, search), DosNoMoreFiles);
+  std::uint8_t attr = 0;
+  ASSERT_TRUE(GetFileAttr(root + "UNTER", attr));
+  EXPECT_EQ(attr & FaDirectory, FaDirectory);
+  ASSERT_TRUE(GetFileAttr(root + "PLAN.DXF", attr));
+  EXPECT_EQ(attr & (FaDirectory | FaArchive), FaArchive);
+  EXPECT_FALSE(GetFileAttr(root + "WEG.DXF", attr));
+}
+
+TEST(DirectorySearch, TheRootHasNoDots) {
+  const auto names = Search("C:\\*.*", FaDirectory);
+  ASSERT_FALSE(names.empty());
+  EXPECT_NE(names.front(), ".");
+  EXPECT_EQ(std::count(names.begin(), names.end(), ".."), 0);
+}
+
+TEST(DirectorySearch, WildcardsMatchTheWholeName) {
+  const struct {
+    const char* Name;
+    const char* Pattern;
+    bool Matches;
+  } cases[] = {
+      {"plan.dxf", "*.DXF", true}, {"plan.dxf.bak", "*.DXF", false}, {"plan", "*.*", true},
+      {"plan", "*", true},         {"ab", "a?", true},               {"a", "a?", false},
+      {"PLAN.DXF", "p*n.d?f", true}, {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*********************b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Pattern);
+    EXPECT_EQ(MatchesWildcard(c.Name, c.Pattern), c.Matches) << c.Name;
+  }
+  EXPECT_GT(DiskFree(), 0);
+  EXPECT_TRUE(DriveValid(3));
+  EXPECT_FALSE(DriveValid(1));
 }
 
 }  // namespace

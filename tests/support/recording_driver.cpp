@@ -90,7 +90,7 @@ const VdiOps ops = {
     .PutPixel = [](std::int16_t x, std::int16_t y, std::uint8_t c) { Record("PutPixel", {x, y, c}); },
     .CopyArea = [](std::int16_t sx, std::int16_t sy, std::int16_t tx, std::int16_t ty, std::int16_t w,
                    std::int16_t h) { Record("CopyArea", {sx, sy, tx, ty, w, h}); },
-    .SetCursorShape = [](const std::uint8_t* s) { Record("SetCursorShape", {s ? 1 : 0}); },
+    .SetCursorShape = [](const std::uint8_t*) { Record("SetCursorShape", {}); },
     .Poll = [] { return Recorder.PollResult; },
     .TickCount = [] { return Recorder.Ticks; },
     .ShiftState = [] { return Recorder.Shift; },

@@ -1,0 +1,39 @@
+// Runs the real program in a program directory of its own: a temporary
+// directory with a link to the executable, its configuration, and the menu
+// resource file; the drivers and the font stay in the build's program
+// directory, which the configuration names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+struct ProgramResult {
+  int Status = -1;  // exit status; -1 when killed
+  std::string Output;  // standard output
+  std::string Errors;  // standard error
+  std::vector<std::string> OpLog;
+};
+
+// The build's generated configuration with the headless driver chosen.
+std::string HeadlessIni();
+// Ini with the line of Key (matched at the line's start, "key=") replaced by
+// Line, or removed when Line is empty.
+std::string WithLine(std::string ini, const std::string& key, const std::string& line);
+// Ini without the block [Name] and its lines.
+std::string WithoutBlock(std::string ini, const std::string& name);
+
+class ProgramDir {
+ public:
+  // Without Ini, no configuration file is written.
+  explicit ProgramDir(const std::string* ini = nullptr, bool withMenu = true);
+  const TempDir& Dir() const { return dir_; }
+  std::string Path(const std::string& name) const { return dir_.Path() + "/" + name; }
+  // Runs the program with Script as VDI_SCRIPT (@DIR@ stands for the
+  // directory), VDI_SHOT=last.png and the operation log.
+  ProgramResult Run(const std::string& script) const;
+
+ private:
+  TempDir dir_;
+};
