@@ -39,3 +39,4 @@ demo: build
 test: build build-sanitize
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
+	fuzz/run.sh 60 $(BUILD)

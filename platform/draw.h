@@ -6,6 +6,9 @@
 #include <cstdint>
 
 void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour);
+// DrawLine for end points beyond the 16-bit range (circles, arcs and stroke
+// text of large size): the same clipping, so the visible part keeps its place.
+void DrawLine32(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint8_t colour);
 void DrawFrame(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour);
 void InvertFrame(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                  std::uint8_t thickness);

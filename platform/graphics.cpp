@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -133,9 +134,16 @@ const VdiOps* BindImage(const std::uint8_t* image, std::size_t size) {
     }
     done += static_cast<std::size_t>(wrote);
   }
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The loader knows loaded objects by their path: each binding opens the
+  // image under a descriptor number of its own, so that an image can never
+  // be taken for one bound before at the same number.
+  static int bindings = 0;
+  const int unique = fcntl(fd, F_DUPFD_CLOEXEC, 100 + bindings++ % 800);
   close(fd);
+  if (unique < 0) return nullptr;
+  const std::string path = "/proc/self/fd/" + std::to_string(unique);
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  close(unique);
   if (!module) return nullptr;
   auto bind = reinterpret_cast<VdiBindFunction>(dlsym(module, VDI_BIND_SYMBOL));
   const VdiOps* ops = bind ? bind(&Host) : nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dxf/layers.h"
 #include "platform/config.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -33,6 +34,7 @@ int RunViewer() {
     return 0;
   }
   IniReadString("PATHS", "DXFDir", Viewer.DrawingDir);
+  LoadLayerDefaults();
   Viewer.ActiveFrameColour = 15;
   Viewer.ViewerMenu = GetMenuTree();
   while (Viewer.Running) {

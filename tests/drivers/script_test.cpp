@@ -129,8 +129,8 @@ TEST(ScriptTest, CommandLinesAreRead) {
     std::string error;
     ASSERT_EQ(vdi::ParseScriptLine(c.line, command, error), LineKind::Command) << error;
     EXPECT_EQ(command.Op, c.op);
-    EXPECT_EQ(command.X, c.x);
-    EXPECT_EQ(command.Y, c.y);
+    EXPECT_EQ(+command.X, c.x);
+    EXPECT_EQ(+command.Y, c.y);
     EXPECT_EQ(command.Button, c.button);
     EXPECT_EQ(command.Ticks, c.ticks);
     EXPECT_EQ(command.File, c.file);

@@ -98,8 +98,8 @@ TEST_F(DispatchTest, ClientCoordinatesIncludeTheBorders) {
     Event e = Mouse(c.X, c.Y);
     ToClientCoordinates(2, e);
     EXPECT_EQ(e.Kind, c.Kind);
-    EXPECT_EQ(e.X, c.OutX);
-    EXPECT_EQ(e.Y, c.OutY);
+    EXPECT_EQ(+e.X, c.OutX);
+    EXPECT_EQ(+e.Y, c.OutY);
   }
   Event key = Key('a');
   ToClientCoordinates(2, key);
@@ -126,8 +126,8 @@ TEST_F(DispatchTest, FocusFollowsTheMouseAndKeysGoToIt) {
   DispatchEvent(Key('x'));
   ASSERT_EQ(deliveries.size(), 2u);
   EXPECT_EQ(deliveries[0].Client, 2);
-  EXPECT_EQ(deliveries[0].X, 50);
-  EXPECT_EQ(deliveries[0].Y, 60);
+  EXPECT_EQ(+deliveries[0].X, 50);
+  EXPECT_EQ(+deliveries[0].Y, 60);
   EXPECT_EQ(deliveries[0].ViewX1, 100);
   EXPECT_EQ(deliveries[1].Client, 2);
   EXPECT_EQ(deliveries[1].Kind, EvKey);
@@ -151,8 +151,8 @@ TEST_F(DispatchTest, AClickBetweenWindowsReachesTheCoveredMainInScreenCoordinate
   ASSERT_EQ(deliveries.size(), 2u);
   EXPECT_EQ(deliveries[1].Client, 1);
   EXPECT_EQ(deliveries[1].Kind, EvMouse);
-  EXPECT_EQ(deliveries[1].X, 300);
-  EXPECT_EQ(deliveries[1].Y, 300);
+  EXPECT_EQ(+deliveries[1].X, 300);
+  EXPECT_EQ(+deliveries[1].Y, 300);
   EXPECT_EQ(FocusClientId(), 1);
 }
 
@@ -165,7 +165,7 @@ TEST_F(DispatchTest, AGrabbingClientGetsEverything) {
   ASSERT_EQ(deliveries.size(), 3u);
   EXPECT_EQ(deliveries[0].Client, 0);
   EXPECT_EQ(deliveries[0].Kind, EvMouseOutside);
-  EXPECT_EQ(deliveries[0].X, 150);
+  EXPECT_EQ(+deliveries[0].X, 150);
   EXPECT_EQ(deliveries[1].Client, 0);
   EXPECT_EQ(deliveries[2].Client, 1);
 }
@@ -187,7 +187,7 @@ TEST_F(DispatchTest, SendToClientRestoresTheViewport) {
   SendToClient(e, 2);
   ASSERT_EQ(deliveries.size(), 1u);
   EXPECT_EQ(deliveries[0].Kind, EvMouse);
-  EXPECT_EQ(deliveries[0].X, 20);
+  EXPECT_EQ(+deliveries[0].X, 20);
   EXPECT_EQ(deliveries[0].ViewX1, 100);
   std::int16_t x1, y1, x2, y2;
   GetViewport(x1, y1, x2, y2);

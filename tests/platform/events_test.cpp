@@ -57,7 +57,7 @@ TEST_F(EventsTest, PostedQueueHoldsFifteen) {
   for (std::int16_t i = 0; i < 15; ++i) {
     const Event e = Next();
     ASSERT_EQ(e.Kind, EvCommand);
-    EXPECT_EQ(e.Id, i);
+    EXPECT_EQ(+e.Id, i);
   }
   EXPECT_EQ(Next().Kind, EvNothing);
 }
@@ -74,9 +74,9 @@ TEST_F(EventsTest, PostedEventKeepsItsPayloadButGetsTheTime) {
   PutEvent(posted);
   const Event e = Next();
   EXPECT_EQ(e.Kind, EvItem);
-  EXPECT_EQ(e.Id, 7);
-  EXPECT_EQ(e.Notice, 998);
-  EXPECT_EQ(e.DialogRef, 0xDEADBEEFu);
+  EXPECT_EQ(+e.Id, 7);
+  EXPECT_EQ(+e.Notice, 998);
+  EXPECT_EQ(+e.DialogRef, 0xDEADBEEFu);
   EXPECT_EQ(e.Time, static_cast<std::uint16_t>(-2));
 }
 
@@ -89,16 +89,16 @@ TEST_F(EventsTest, SourcesComeInTheirOrder) {
   EXPECT_EQ(Next().Kind, EvCommand);
   const Event mouse = Next();
   EXPECT_EQ(mouse.Kind, EvMouse);
-  EXPECT_EQ(mouse.Buttons, 3);
-  EXPECT_EQ(mouse.X, 10);
-  EXPECT_EQ(mouse.Y, 20);
+  EXPECT_EQ(+mouse.Buttons, 3);
+  EXPECT_EQ(+mouse.X, 10);
+  EXPECT_EQ(+mouse.Y, 20);
   const Event timer = Next();
   EXPECT_EQ(timer.Kind, EvTimer);
-  EXPECT_EQ(timer.Id, 5);
-  EXPECT_EQ(timer.Timer, 0);
+  EXPECT_EQ(+timer.Id, 5);
+  EXPECT_EQ(+timer.Timer, 0);
   const Event key = Next();
   EXPECT_EQ(key.Kind, EvKey);
-  EXPECT_EQ(key.Code, 'x');
+  EXPECT_EQ(+key.Code, 'x');
   EXPECT_EQ(Next().Kind, EvNothing);
 }
 
@@ -110,10 +110,10 @@ TEST_F(EventsTest, TimersFiringTogetherComeLowestHandleFirst) {
   Tick();
   Event e = Next();
   EXPECT_EQ(e.Kind, EvTimer);
-  EXPECT_EQ(e.Timer, a);
+  EXPECT_EQ(+e.Timer, a);
   e = Next();
   EXPECT_EQ(e.Kind, EvTimer);
-  EXPECT_EQ(e.Timer, b);
+  EXPECT_EQ(+e.Timer, b);
   EXPECT_EQ(Next().Kind, EvNothing);
 }
 
@@ -225,7 +225,7 @@ TEST_F(EventsTest, KeysTranslate) {
     const Event e = Next();
     EXPECT_EQ(e.Kind, c.Kind);
     if (c.Kind != EvNothing) {
-      EXPECT_EQ(e.Code, c.Code);
+      EXPECT_EQ(+e.Code, c.Code);
     }
     EXPECT_EQ(BiosKeysWaiting(), 0) << "the key is consumed";
   }
@@ -255,9 +255,9 @@ TEST_F(EventsTest, ShiftArrowsMoveTheCursorWithoutAMouse) {
     const Event e = Next();
     EXPECT_EQ(e.Kind, s.Kind);
     if (s.Kind == EvMouse) {
-      EXPECT_EQ(e.Buttons, MbMoved);
-      EXPECT_EQ(e.X, s.X);
-      EXPECT_EQ(e.Y, s.Y);
+      EXPECT_EQ(+e.Buttons, MbMoved);
+      EXPECT_EQ(+e.X, s.X);
+      EXPECT_EQ(+e.Y, s.Y);
     }
     EXPECT_EQ(MouseX, s.X);
     EXPECT_EQ(MouseY, s.Y);
@@ -270,7 +270,7 @@ TEST_F(EventsTest, ShiftArrowsStayKeysWithAMouse) {
   BiosPutKey(0xE0, 0x4B);
   const Event e = Next();
   EXPECT_EQ(e.Kind, EvExtKey);
-  EXPECT_EQ(e.Code, 0x4B);
+  EXPECT_EQ(+e.Code, 0x4B);
 }
 
 TEST_F(EventsTest, ShiftArrowsDoNotMoveASuspendedCursor) {
@@ -280,7 +280,7 @@ TEST_F(EventsTest, ShiftArrowsDoNotMoveASuspendedCursor) {
   BiosPutKey(0xE0, 0x4D);
   const Event e = Next();
   EXPECT_EQ(e.Kind, EvMouse);
-  EXPECT_EQ(e.X, 50);
+  EXPECT_EQ(+e.X, 50);
 }
 
 TEST_F(EventsTest, TimeFallsAndWraps) {

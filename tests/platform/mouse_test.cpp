@@ -69,8 +69,8 @@ TEST_F(MouseTest, MotionMovesTheCursorAndClampsAtTheRange) {
   EXPECT_TRUE(Recorder.Calls.empty());
   const auto events = Drain();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].Buttons, MbMoved);
-  EXPECT_EQ(events[1].X, 639);
+  EXPECT_EQ(+events[0].Buttons, MbMoved);
+  EXPECT_EQ(+events[1].X, 639);
 }
 
 TEST_F(MouseTest, ButtonMasks) {
@@ -91,7 +91,7 @@ TEST_F(MouseTest, ButtonMasks) {
   ASSERT_EQ(events.size(), std::size(steps));
   for (std::size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(events[i].Kind, EvMouse);
-    EXPECT_EQ(events[i].Buttons, steps[i].Mask) << "step " << i;
+    EXPECT_EQ(+events[i].Buttons, steps[i].Mask) << "step " << i;
   }
 }
 
@@ -102,12 +102,12 @@ TEST_F(MouseTest, APressThatMeetsAFullQueueIsLateNotLost) {
   // Once there is room, the next report of the driver (at a poll) carries it.
   const auto events = Drain();
   ASSERT_EQ(events.size(), 16u);
-  EXPECT_EQ(events[15].Buttons, MbLeftPressed);
-  EXPECT_EQ(events[15].X, 336);
+  EXPECT_EQ(+events[15].Buttons, MbLeftPressed);
+  EXPECT_EQ(+events[15].X, 336);
   Report(1, 0, 1);
   const auto later = Drain();
   ASSERT_EQ(later.size(), 1u);
-  EXPECT_EQ(later[0].Buttons, MbMoved);
+  EXPECT_EQ(+later[0].Buttons, MbMoved);
 }
 
 TEST_F(MouseTest, SuspendedMotionIsAppliedAfterResuming) {
@@ -201,9 +201,9 @@ TEST_F(MouseTest, PollingTurnsHostMotionIntoEvents) {
   PollHost();
   const auto events = Drain();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].Buttons, MbMoved | MbLeftPressed);
-  EXPECT_EQ(events[0].X, 350);
-  EXPECT_EQ(events[0].Y, 230);
+  EXPECT_EQ(+events[0].Buttons, MbMoved | MbLeftPressed);
+  EXPECT_EQ(+events[0].X, 350);
+  EXPECT_EQ(+events[0].Y, 230);
 }
 
 TEST_F(MouseTest, StopMouseLeavesItHiddenAndUnhooked) {

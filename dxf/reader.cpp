@@ -1,0 +1,266 @@
+#include "dxf/reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "dxf/entities.h"
+#include "dxf/header.h"
+#include "dxf/layers.h"
+#include "platform/dos.h"
+#include "platform/mouse.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+constexpr char CtrlZ = '\x1A';
+
+// The interpreter's one file variable. Reads the file by the DOS text-file
+// rules: CR ends a line and an LF right after it belongs to it, an LF alone
+// is an ordinary character, Ctrl-Z ends the file; lines are cut at 255
+// characters and the rest of the line is passed over. A read error counts
+// as the end of the file.
+class DxfInput {
+ public:
+  bool Open(const std::string& path) {
+    Close();
+    if (!file_.Open(path)) return false;
+    ended_ = false;
+    return true;
+  }
+
+  void Close() {
+    file_.Close();
+    pos_ = fill_ = 0;
+    ended_ = true;
+    ctrlZ_ = false;
+  }
+
+  bool AtEnd() { return pos_ == fill_ && !Refill(); }
+
+  // The next line, valid until the next call; empty at the end of the file.
+  std::string_view ReadLine() {
+    if (pos_ == fill_ && !Refill()) return {};
+    const char* start = buffer_ + pos_;
+    const char* end = buffer_ + fill_;
+    const char* stop = start;
+    while (stop != end && *stop != CarriageReturn) ++stop;  // lines are short: no call
+    // The common case: the whole line and the byte after its CR are in the buffer.
+    if (stop + 1 < end) {
+      pos_ = static_cast<std::size_t>(stop - buffer_) + 1;
+      if (buffer_[pos_] == LineFeed) ++pos_;
+      return {start, std::min<std::size_t>(stop - start, MaxLine)};
+    }
+    return ReadLineAcrossFills();
+  }
+
+ private:
+  // A line that goes on past the buffer, or whose line end is its last byte.
+  std::string_view ReadLineAcrossFills() {
+    std::size_t length = 0;
+    while (pos_ < fill_ || Refill()) {
+      const char* start = buffer_ + pos_;
+      const char* end = buffer_ + fill_;
+      const char* stop = static_cast<const char*>(std::memchr(start, CarriageReturn, end - start));
+      const std::size_t count = static_cast<std::size_t>((stop ? stop : end) - start);
+      const std::size_t kept = std::min(count, MaxLine - length);
+      std::memcpy(line_ + length, start, kept);
+      length += kept;
+      pos_ += count;
+      if (!stop) continue;
+      ++pos_;  // the CR
+      if ((pos_ < fill_ || Refill()) && buffer_[pos_] == LineFeed) ++pos_;
+      break;
+    }
+    return {line_, length};
+  }
+
+  // Reads on; the buffer ends before a Ctrl-Z, which ends the file.
+  bool Refill() {
+    pos_ = fill_ = 0;
+    if (ended_ || ctrlZ_) return false;
+    const long count = file_.Read(buffer_, sizeof buffer_);
+    if (count <= 0) {
+      ended_ = true;
+      return false;
+    }
+    fill_ = static_cast<std::size_t>(count);
+    if (const void* z = std::memchr(buffer_, CtrlZ, fill_)) {
+      fill_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_);
+      ctrlZ_ = true;
+    }
+    return fill_ > 0;
+  }
+
+  DosFile file_;
+  char buffer_[65536];
+  char line_[MaxLine];
+  std::size_t pos_ = 0;
+  std::size_t fill_ = 0;
+  bool ended_ = true;   // the file has no more bytes, or could not be read
+  bool ctrlZ_ = false;  // the buffer ends at a Ctrl-Z
+};
+
+DxfInput input;
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+std::string_view SkipBlanks(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  return line.substr(i);
+}
+
+bool IsKeyword(std::string_view text, std::string_view keyword) { return text == keyword; }
+
+}  // namespace
+
+bool ParseDxfInteger(std::string_view line, std::int16_t& value) {
+  line = SkipBlanks(line);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+  if (i == line.size()) return false;
+  std::int32_t magnitude = 0;
+  for (; i < line.size(); ++i) {
+    if (!IsDigit(line[i])) return false;
+    magnitude = magnitude * 10 + (line[i] - '0');
+    if (magnitude > 32768) return false;
+  }
+  if (!negative && magnitude > 32767) return false;
+  value = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+bool ParseDxfReal(std::string_view line, double& value) {
+  line = SkipBlanks(line);
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < n && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+  const std::size_t numberStart = negative ? 0 : i;  // from_chars takes "-" but not "+"
+  // Mantissa digits as an integer while it stays exact, and the decimal exponent.
+  // (Only the first 19 digits are gathered; longer numbers take the slow way.)
+  std::uint64_t mantissa = 0;
+  int scale = 0;
+  std::size_t digits = 0;
+  for (unsigned d; i < n && (d = static_cast<unsigned char>(line[i]) - '0') < 10; ++i, ++digits)
+    if (digits < 19) mantissa = mantissa * 10 + d;
+  if (i < n && line[i] == '.') {
+    const std::size_t whole = digits;
+    for (++i; i < n && IsDigit(line[i]); ++i, ++digits)
+      if (digits < 19) mantissa = mantissa * 10 + static_cast<unsigned>(line[i] - '0');
+    scale = -static_cast<int>(digits - whole);
+  }
+  const bool exact = digits <= 19;
+  if (digits == 0) return false;
+  int exponent = 0;
+  if (i < n && (line[i] == 'E' || line[i] == 'e')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < n && (line[i] == '+' || line[i] == '-')) negativeExponent = line[i++] == '-';
+    std::size_t exponentDigits = 0;
+    for (; i < n && IsDigit(line[i]); ++i, ++exponentDigits)
+      if (exponent < 100000) exponent = exponent * 10 + (line[i] - '0');
+    if (exponentDigits == 0) return false;
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (i != n) return false;
+
+  // Exact mantissa and power of ten: one correctly rounded operation.
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const int power = scale + exponent;
+  if (exact && mantissa <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+    const double m = static_cast<double>(mantissa);
+    const double result = power < 0 ? m / Powers[-power] : m * Powers[power];
+    value = negative ? -result : result;
+    return true;
+  }
+
+  const char* first = line.data() + numberStart;
+  const char* last = line.data() + n;
+  double result = 0;
+  const auto [end, error] = std::from_chars(first, last, result);
+  if (error == std::errc::result_out_of_range) {
+    // Too large is invalid; too small becomes zero or a denormal.
+    const std::string copy(first, last);
+    result = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(result)) return false;
+  } else if (error != std::errc() || end != last) {
+    return false;
+  }
+  value = result;
+  return true;
+}
+
+bool OpenDxfInput(const std::string& path) { return input.Open(path); }
+
+void CloseDxfInput() { input.Close(); }
+
+std::int16_t ReadGroup(std::string& groupText, double& groupNumber, std::int16_t& groupInteger) {
+  if (input.AtEnd()) return GroupFailed;
+  std::int16_t code = 0;
+  if (!ParseDxfInteger(input.ReadLine(), code)) return GroupFailed;
+  const std::string_view value = input.ReadLine();
+  if (code >= 0 && code <= 9) {
+    groupText.assign(value);
+  } else if (code >= 10 && code <= 59) {
+    if (!ParseDxfReal(value, groupNumber)) return GroupFailed;
+  } else if (code >= 60 && code <= 79) {
+    if (!ParseDxfInteger(value, groupInteger)) return GroupFailed;
+  }
+  return code;
+}
+
+void ResetDrawingState() {
+  ResetHeader();
+  ResetPolyline();
+}
+
+std::uint8_t DrawDxfFile(const std::string& fileName) {
+  const std::string name = CutTo(fileName, MaxLine);
+  HideMouse();
+  bool eofSeen = false;
+  ResetDrawingState();
+
+  std::uint8_t result = DxfCannotOpen;
+  if (input.Open(name)) {
+    result = DxfDrawn;
+    std::string text;
+    double number = 0;
+    std::int16_t integer = 0;
+    std::int16_t code = 0;
+    do {
+      do {
+        code = ReadGroup(text, number, integer);
+      } while (code != 0 && code != GroupFailed);
+      if (code == GroupFailed) {
+        result = DxfUnreadable;
+      } else if (IsKeyword(text, "EOF")) {
+        eofSeen = true;
+      } else if (IsKeyword(text, "SECTION")) {
+        code = ReadGroup(text, number, integer);
+        if (code == 2) {
+          if (IsKeyword(text, "HEADER")) {
+            ReadHeaderSection();
+          } else if (IsKeyword(text, "TABLES")) {
+            ReadTablesSection();
+          } else if (IsKeyword(text, "BLOCKS")) {
+            // Block definitions are passed over by the walk itself.
+          } else if (IsKeyword(text, "ENTITIES")) {
+            ReadEntitiesSection();
+          }
+        }
+      }
+    } while (code != GroupFailed && !eofSeen);
+    if (!eofSeen) result = DxfUnreadable;
+    input.Close();
+  }
+  ShowMouse();
+  return result;
+}

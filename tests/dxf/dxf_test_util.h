@@ -1,0 +1,121 @@
+// Helpers of the DXF tests: drawings written to temporary files with CR LF
+// line ends, drawn through the recording driver into a chosen viewport.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dxf/layers.h"
+#include "dxf/reader.h"
+#include "platform/config.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "tests/support/recording_driver.h"
+
+namespace dxftest {
+
+// The lines joined by CR LF, the last one ended too.
+inline std::string CrLf(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+inline const std::filesystem::path& TempDir() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orbanex-dxf-XXXXXX").string();
+    const char* made = mkdtemp(pattern.data());
+    return std::filesystem::path(made ? made : "/tmp");
+  }();
+  return dir;
+}
+
+// "/tmp/x/a.dxf" as the system writes it: "C:\tmp\x\a.dxf".
+inline std::string DosPath(const std::filesystem::path& host) {
+  std::string dos = "C:" + host.string();
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
+inline std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::filesystem::path path = TempDir() / name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return DosPath(path);
+}
+
+// A drawing whose limits (0, 0)..(100, 100) map one unit to one pixel in a
+// 101 x 101 viewport: x stays, y becomes 100 - y.
+inline std::string UnitDrawing(std::initializer_list<std::string_view> entities) {
+  std::string out = CrLf({"0", "SECTION", "2", "HEADER", "9", "$LIMMIN", "10", "0.0", "20", "0.0", "9",
+                          "$LIMMAX", "10", "100.0", "20", "100.0", "0", "ENDSEC", "0", "SECTION", "2",
+                          "ENTITIES"});
+  out += CrLf(entities);
+  return out + CrLf({"0", "ENDSEC", "0", "EOF"});
+}
+
+struct Drawn {
+  std::uint8_t Result = 255;
+  std::vector<std::string> Calls;
+};
+
+inline void BindViewport(std::int16_t maxX, std::int16_t maxY) {
+  Recorder.Bind();
+  DrvSetViewport(0, 0, maxX, maxY);
+  Recorder.Clear();
+}
+
+// Draws Bytes as a file into a viewport (0, 0)..(MaxX, MaxY).
+inline Drawn DrawBytes(const std::string& bytes, std::int16_t maxX = 100, std::int16_t maxY = 100) {
+  const std::string path = WriteFile("drawing.dxf", bytes);
+  BindViewport(maxX, maxY);
+  Drawn drawn;
+  drawn.Result = DrawDxfFile(path);
+  drawn.Calls = Recorder.Calls;
+  Recorder.Unbind();
+  return drawn;
+}
+
+// The driver calls that the primitives called by Draw make in the same viewport.
+inline std::vector<std::string> CallsOf(const std::function<void()>& draw, std::int16_t maxX = 100,
+                                        std::int16_t maxY = 100) {
+  BindViewport(maxX, maxY);
+  draw();
+  std::vector<std::string> calls = Recorder.Calls;
+  Recorder.Unbind();
+  return calls;
+}
+
+// The program directory's stroke font, loaded once for the texts of the
+// drawings (a text drawn without a font ends the program).
+inline void UseProgramFont() {
+  if (FontLoaded()) return;
+  const std::filesystem::path dir = TempDir() / "font-ini";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "ORBANEX.INI", std::ios::binary)
+      << "[PATHS]\r\nFontDir=" << DosPath(PROGRAM_DIR) << "\r\n[hardware]\r\nFont=ORBANEX\r\n";
+  const std::string savedDir = ApplicationDir, savedName = ApplicationName;
+  ApplicationDir = DosPath(dir) + "\\";
+  ApplicationName = "ORBANEX";
+  LoadFont();
+  ApplicationDir = savedDir;
+  ApplicationName = savedName;
+}
+
+// The layer table as most tests want it: only layer "0" in colour 15.
+inline void StandardLayers() {
+  ClearLayerTable();
+  AddLayer("0", 15);
+}
+
+}  // namespace dxftest

@@ -1,0 +1,103 @@
+// dxfshot, run as a program on the sample drawings of the program directory.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/dxf/dxf_test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ShotRun {
+  int Status = -1;
+  std::string Output;
+};
+
+ShotRun Dxfshot(const std::string& arguments, const std::string& environment = "") {
+  const std::string command =
+      environment + " '" + std::string(PROGRAM_DIR) + "/dxfshot' " + arguments + " 2>/dev/null";
+  ShotRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, pipe)) run.Output += chunk;
+  const int status = pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// Width and height from a PNG file's IHDR chunk; 0 x 0 when it is none.
+std::pair<int, int> PngSize(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  if (!in || head[1] != 'P' || head[12] != 'I' || head[13] != 'H') return {0, 0};
+  auto word = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+  return {word(16), word(20)};
+}
+
+int CountPrefix(const fs::path& log, const std::string& prefix) {
+  std::ifstream in(log);
+  int count = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) ++count;
+  return count;
+}
+
+TEST(DxfshotTest, DrawsEverySampleDrawing) {
+  std::vector<fs::path> samples;
+  for (const auto& entry : fs::directory_iterator(fs::path(PROGRAM_DIR) / "DXF"))
+    if (entry.path().extension() == ".DXF") samples.push_back(entry.path());
+  ASSERT_GE(samples.size(), 4u);
+  for (const fs::path& sample : samples) {
+    SCOPED_TRACE(sample.filename().string());
+    const fs::path png = dxftest::TempDir() / (sample.stem().string() + ".png");
+    const fs::path log = dxftest::TempDir() / (sample.stem().string() + ".log");
+    fs::remove(png);
+    const ShotRun run = Dxfshot("'" + sample.string() + "' '" + png.string() + "'", "VDI_OPLOG='" + log.string() + "'");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Output.find("gezeichnet"), std::string::npos) << run.Output;
+    EXPECT_EQ(PngSize(png), std::make_pair(316, 223));
+    // The area is cleared first, then the drawing is drawn into it.
+    EXPECT_EQ(CountPrefix(log, "SetViewport 0 0 315 222"), 1);
+    EXPECT_EQ(CountPrefix(log, "FillBar 0 0 315 222"), 1);
+    EXPECT_GT(CountPrefix(log, "Line "), 20);
+  }
+}
+
+TEST(DxfshotTest, ResultsAndWrongCalls) {
+  const std::string broken = dxftest::WriteFile("broken.dxf", dxftest::CrLf({"0", "SECTION", "2", "ENTITIES"}));
+  const fs::path brokenHost = dxftest::TempDir() / "broken.dxf";
+  const fs::path png = dxftest::TempDir() / "result.png";
+  const std::string sample = std::string(PROGRAM_DIR) + "/DXF/FLANGE.DXF";
+  struct Case {
+    const char* Name;
+    std::string Arguments;
+    int Status;
+    std::pair<int, int> Size;  // of the PNG, 0 x 0 when none is written
+  };
+  const std::vector<Case> cases = {
+      {"enlarged view", "'" + sample + "' '" + png.string() + "' 640 458", 0, {640, 458}},
+      {"missing file", "'" + (dxftest::TempDir() / "none.dxf").string() + "' '" + png.string() + "'", 1, {316, 223}},
+      {"not a whole drawing", "'" + brokenHost.string() + "' '" + png.string() + "' 100 50", 2, {100, 50}},
+      {"no arguments", "", 3, {0, 0}},
+      {"one size only", "'" + sample + "' '" + png.string() + "' 640", 3, {0, 0}},
+      {"size not a number", "'" + sample + "' '" + png.string() + "' 64x 48", 3, {0, 0}},
+      {"zero size", "'" + sample + "' '" + png.string() + "' 0 48", 3, {0, 0}},
+      {"larger than the screen", "'" + sample + "' '" + png.string() + "' 641 480", 3, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(png);
+    EXPECT_EQ(Dxfshot(c.Arguments).Status, c.Status);
+    EXPECT_EQ(PngSize(png), c.Size);
+  }
+}
+
+}  // namespace

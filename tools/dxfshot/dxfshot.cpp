@@ -1,0 +1,197 @@
+// dxfshot DRAWING.DXF OUT.PNG [WIDTH HEIGHT]
+//
+// Draws one DXF file with the viewer's interpreter on the headless driver
+// MEMORY.VDI into a drawing area of WIDTH x HEIGHT pixels (316 x 223 by
+// default, the client area of a tiled drawing window) at the top left of the
+// screen, and writes that area as a PNG. The configuration and the layer
+// defaults come from ORBANEX.INI in the program's own directory, as for the
+// viewer; only the driver is always the headless one. VDI_OPLOG=FILE also
+// writes the driver's operation log.
+//
+// Exit status: 0 drawn, 1 the file cannot be opened, 2 the file cannot be
+// interpreted, 3 a wrong call or a program directory without what the
+// drawing needs (driver, font).
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dxf/layers.h"
+#include "dxf/reader.h"
+#include "platform/config.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/draw.h"
+#include "platform/errors.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+
+namespace {
+
+constexpr int WrongCall = 3;
+
+int Usage() {
+  std::fprintf(stderr, "usage: dxfshot DRAWING.DXF OUT.PNG [WIDTH HEIGHT]\n");
+  return WrongCall;
+}
+
+bool ParseSize(const char* text, int& value) {
+  char* end = nullptr;
+  const long number = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || number < 1 || number > 32767) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+// The program directory's configuration with the headless driver named, in
+// a private directory that goes when the run ends.
+class PrivateConfiguration {
+ public:
+  bool Make(const std::string& programDirDos, std::string& error) {
+    const std::optional<std::string> host = ExistingHostPath(programDirDos + "ORBANEX.INI");
+    std::string text;
+    if (host) {
+      std::ifstream in(*host, std::ios::binary);
+      std::ostringstream all;
+      all << in.rdbuf();
+      text = all.str();
+    }
+    std::string out;
+    bool named = false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      std::string key = line.substr(0, 6);
+      UpCaseString(key);
+      if (key == "VIDEO=") {
+        line = "video=MEMORY" + std::string(line.empty() || line.back() != '\r' ? "" : "\r");
+        named = true;
+      }
+      out += line + "\n";
+    }
+    if (!named) {
+      error = "no video key in " + (host ? *host : programDirDos + "ORBANEX.INI");
+      return false;
+    }
+    char pattern[] = "/tmp/dxfshot-XXXXXX";
+    if (!mkdtemp(pattern)) {
+      error = "cannot make a temporary directory";
+      return false;
+    }
+    dir_ = pattern;
+    std::ofstream(dir_ / "ORBANEX.INI", std::ios::binary) << out;
+    return true;
+  }
+  ~PrivateConfiguration() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string DosDir() const { return DosPathOfHost(dir_.string()) + "\\"; }
+  std::filesystem::path HostDir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Copies the top-left Width x Height pixels of the driver's screenshot.
+bool CropPng(const std::string& from, const std::string& to, int width, int height, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, from.c_str())) {
+    error = image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    error = image.message;
+    return false;
+  }
+  const int fullWidth = static_cast<int>(image.width);
+  std::vector<png_byte> area(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&pixels[(static_cast<std::size_t>(y) * fullWidth) * 3], width * 3,
+                &area[static_cast<std::size_t>(y) * width * 3]);
+  png_image out{};
+  out.version = PNG_IMAGE_VERSION;
+  out.width = static_cast<png_uint_32>(width);
+  out.height = static_cast<png_uint_32>(height);
+  out.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&out, to.c_str(), 0, area.data(), 0, nullptr)) {
+    error = out.message;
+    return false;
+  }
+  return true;
+}
+
+const char* ResultWords(std::uint8_t result) {
+  switch (result) {
+    case DxfDrawn: return "gezeichnet";
+    case DxfCannotOpen: return "kann nicht geöffnet werden";
+    default: return "kann nicht interpretiert werden";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 5) return Usage();
+  int width = 316, height = 223;
+  if (argc == 5 && (!ParseSize(argv[3], width) || !ParseSize(argv[4], height))) return Usage();
+  const std::string drawing = argv[1];
+  const std::string png = argv[2];
+
+  InitPlatform();
+  SuppressErrorReport();
+  ApplicationName = "ORBANEX";
+  PrivateConfiguration configuration;
+  std::string error;
+  if (!configuration.Make(ApplicationDir, error)) {
+    std::fprintf(stderr, "dxfshot: %s\n", error.c_str());
+    return WrongCall;
+  }
+  // The seeding reads the program directory's own configuration.
+  LoadLayerDefaults();
+  const std::string programDir = ApplicationDir;
+  ApplicationDir = configuration.DosDir();
+
+  const std::string shot = (configuration.HostDir() / "screen.png").string();
+  setenv("VDI_SHOT", shot.c_str(), 1);
+  if (!OpenGraphics()) {
+    const std::int16_t code = GraphResult();
+    std::fprintf(stderr, "dxfshot: no headless driver (%d: %s)\n", code, ToUtf8(ErrorText(code)).c_str());
+    return WrongCall;
+  }
+  if (!LoadFont()) {
+    const std::int16_t code = GraphResult();
+    CloseGraphics();
+    std::fprintf(stderr, "dxfshot: no font (%d: %s)\n", code, ToUtf8(ErrorText(code)).c_str());
+    return WrongCall;
+  }
+  const int screenWidth = GetMaxX() + 1, screenHeight = GetMaxY() + 1;
+  if (width > screenWidth || height > screenHeight) {
+    CloseGraphics();
+    std::fprintf(stderr, "dxfshot: the area must fit the screen of %d x %d pixels\n", screenWidth, screenHeight);
+    return WrongCall;
+  }
+  HideMouse();  // the pointer stays off the picture
+  SetViewport(0, 0, static_cast<std::int16_t>(width - 1), static_cast<std::int16_t>(height - 1));
+  ClearViewport();
+  const std::uint8_t result = DrawDxfFile(ToCp437(drawing));
+  CloseGraphics();
+  ApplicationDir = programDir;
+
+  if (!CropPng(shot, png, width, height, error)) {
+    std::fprintf(stderr, "dxfshot: cannot write %s: %s\n", png.c_str(), error.c_str());
+    return WrongCall;
+  }
+  std::printf("%s: DXF %s (%d)\n", drawing.c_str(), ResultWords(result), result);
+  return result;
+}
