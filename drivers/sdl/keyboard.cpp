@@ -199,7 +199,7 @@ KeyPress KeyboardInput::KeyDown(const SDL_Keysym& key) {
       expect_ = Expect::Drop;
       break;
     case KeyPress::Kind::Nothing:
-      // Alt+, or Ctrl+ with a key that has no code: its text is dropped too.
+      // With Alt or Ctrl held, a key without a code drops its text too.
       expect_ = (key.mod & (KMOD_CTRL | KMOD_LALT)) ? Expect::Drop : Expect::Nothing;
       break;
   }

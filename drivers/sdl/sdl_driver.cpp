@@ -102,7 +102,8 @@ bool Handle(const SDL_Event& event, int& result) {
         result = VdiPollBreak;
         return true;
       }
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) driver->changed = true;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        driver->changed = true;
       return false;
     case SDL_KEYDOWN: {
       const KeyPress press = driver->keyboard.KeyDown(event.key.keysym);

@@ -113,26 +113,14 @@ class SdlWindowTest : public ::testing::Test {
   }
 };
 
-TEST_F(SdlWindowTest, KeysArriveAsThePcKeyboardsCodes) {
-  WindowRun run(DefaultScale);
-  ASSERT_TRUE(run.Ok()) << run.Errors();
-  struct KeyCase {
-    const char* key;    // xdotool's name; the display has the US layout
-    const char* codes;  // the key log's line: character, scan code; "" for none
-  };
-  const KeyCase cases[] = {
-      {"Return", "0D 1C"},     {"ctrl+Return", "0A 1C"}, {"Escape", "1B 01"},     {"Tab", "09 0F"},
-      {"BackSpace", "08 0E"},  {"space", "20 39"},       {"a", "61 1E"},          {"shift+a", "41 1E"},
-      {"ctrl+a", "01 1E"},     {"ctrl+c", "03 2E"},      {"alt+a", "00 1E"},
-      // Alt+letter by position: the key labelled Y here sits where the
-      // German keyboard has its Z (15h), and Z where it has Y (2Ch).
-      {"alt+y", "00 15"},      {"alt+z", "00 2C"},       {"F1", "00 3B"},         {"F10", "00 44"},
-      {"F11", "00 85"},        {"F12", "00 86"},         {"Up", "E0 48"},         {"Home", "E0 47"},
-      {"Next", "E0 51"},       {"Delete", "E0 53"},      {"ctrl+Prior", "E0 84"}, {"ctrl+Next", "E0 76"},
-      // Characters without a key of their own here come as text, with the
-      // German key's scan code; one without a code page 437 form not at all.
-      {"adiaeresis", "84 28"}, {"EuroSign", ""},         {"shift+F1", "00 54"},
-  };
+struct KeyCase {
+  const char* key;    // xdotool's name
+  const char* codes;  // the key log's line: character, scan code; "" for none
+};
+
+// Types each key into the window and checks what the program was handed;
+// ends the program with Ctrl+Break.
+void CheckKeys(WindowRun& run, const std::vector<KeyCase>& cases) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.key);
     if (*c.codes) {
@@ -144,6 +132,42 @@ TEST_F(SdlWindowTest, KeysArriveAsThePcKeyboardsCodes) {
   }
   run.Press("ctrl+Pause");
   EXPECT_EQ(run.Wait(), 255) << run.Errors();
+}
+
+TEST_F(SdlWindowTest, KeysArriveAsThePcKeyboardsCodes) {
+  WindowRun run(DefaultScale);
+  ASSERT_TRUE(run.Ok()) << run.Errors();
+  // The display has the US layout.
+  CheckKeys(run, {
+                     {"Return", "0D 1C"},     {"ctrl+Return", "0A 1C"}, {"Escape", "1B 01"},
+                     {"Tab", "09 0F"},        {"BackSpace", "08 0E"},   {"space", "20 39"},
+                     {"a", "61 1E"},          {"shift+a", "41 1E"},     {"y", "79 15"},
+                     {"ctrl+a", "01 1E"},     {"ctrl+c", "03 2E"},      {"alt+a", "00 1E"},
+                     // Alt+letter by position: the key labelled Y here sits
+                     // where the German keyboard has its Z (15h), Z where it
+                     // has Y (2Ch).
+                     {"alt+y", "00 15"},      {"alt+z", "00 2C"},       {"F1", "00 3B"},
+                     {"F10", "00 44"},        {"F11", "00 85"},         {"F12", "00 86"},
+                     {"shift+F1", "00 54"},   {"Up", "E0 48"},          {"Home", "E0 47"},
+                     {"Next", "E0 51"},       {"Delete", "E0 53"},      {"ctrl+Prior", "E0 84"},
+                     {"ctrl+Next", "E0 76"},  {"shift+Tab", "00 0F"},   {"shift", ""},
+                 });
+}
+
+TEST_F(SdlWindowTest, GermanLayoutTypesItsLettersWithTheKeysScanCodes) {
+  if (!OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed";
+  WindowRun run(DefaultScale);
+  ASSERT_TRUE(run.Ok()) << run.Errors();
+  ASSERT_EQ(run.Display().Run({"setxkbmap", "-layout", "de"}).Status, 0);
+  CheckKeys(run, {
+                     {"z", "7A 15"},          {"y", "79 2C"},          {"ctrl+z", "1A 15"},
+                     {"alt+z", "00 15"},      {"alt+y", "00 2C"},      {"adiaeresis", "84 28"},
+                     {"Udiaeresis", "9A 1A"}, {"ssharp", "E1 0C"},     {"at", "40 10"},
+                     {"backslash", "5C 0C"},
+                     // Characters without a code page 437 form are dropped
+                     // (the section sign's is the glyph of a control code).
+                     {"EuroSign", ""},        {"section", ""},
+                 });
 }
 
 TEST_F(SdlWindowTest, WindowShowsTheHeadlessScreenWithTheCursorUnderThePointer) {
