@@ -1,9 +1,11 @@
 #include "dxf/reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "dxf/entities.h"
@@ -47,8 +49,7 @@ class DxfInput {
     if (pos_ == fill_ && !Refill()) return {};
     const char* start = buffer_ + pos_;
     const char* end = buffer_ + fill_;
-    const char* stop = start;
-    while (stop != end && *stop != CarriageReturn) ++stop;  // lines are short: no call
+    const char* stop = FindCarriageReturn(start);
     // The common case: the whole line and the byte after its CR are in the buffer.
     if (stop + 1 < end) {
       pos_ = static_cast<std::size_t>(stop - buffer_) + 1;
@@ -83,7 +84,7 @@ class DxfInput {
   bool Refill() {
     pos_ = fill_ = 0;
     if (ended_ || ctrlZ_) return false;
-    const long count = file_.Read(buffer_, sizeof buffer_);
+    const long count = file_.Read(buffer_, BufferSize);
     if (count <= 0) {
       ended_ = true;
       return false;
@@ -93,11 +94,30 @@ class DxfInput {
       fill_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_);
       ctrlZ_ = true;
     }
+    buffer_[fill_] = CarriageReturn;  // the scan's stop mark
     return fill_ > 0;
   }
 
+  static constexpr std::size_t BufferSize = 65536;
+  static constexpr std::size_t Word = sizeof(std::uint64_t);
+
+  // The first CR from Start on. A CR stands behind the buffer's bytes, so the
+  // scan needs no bounds test; it looks at eight bytes at a time and may read
+  // up to seven bytes past that mark, inside the buffer's spare room.
+  static const char* FindCarriageReturn(const char* start) {
+    static_assert(std::endian::native == std::endian::little, "the lowest flag is the first byte");
+    constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+    for (const char* at = start;; at += Word) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, at, Word);
+      const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(CarriageReturn));
+      const std::uint64_t zeroBytes = (x - Ones) & ~x & Highs;  // the lowest flag is exact
+      if (zeroBytes) return at + __builtin_ctzll(zeroBytes) / 8;
+    }
+  }
+
   DosFile file_;
-  char buffer_[65536];
+  char buffer_[BufferSize + Word] = {};  // the stop mark and the scan's spare room
   char line_[MaxLine];
   std::size_t pos_ = 0;
   std::size_t fill_ = 0;

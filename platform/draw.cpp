@@ -84,7 +84,12 @@ std::int32_t RoundCoordinate(double value) {
   constexpr double Limit = 1.0e9;
   if (!(value > -Limit)) value = -Limit;  // also catches NaN
   if (value > Limit) value = Limit;
-  return static_cast<std::int32_t>(std::lround(value));
+  // The truncated value and the exact remainder (|value| < 2^52) decide.
+  auto whole = static_cast<std::int32_t>(value);
+  const double rest = value - whole;
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
 }
 
 // The polygon of circles and arcs: N chords from the offset (dx, dy), each

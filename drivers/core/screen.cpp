@@ -53,10 +53,6 @@ Screen::Box Screen::ClippedBar(int x1, int y1, int x2, int y2) const {
           std::min(view_[1] + y2, clip.y2)};
 }
 
-void Screen::Paint(int sx, int sy, std::uint8_t colour) {
-  std::uint8_t& pixel = pixels_[sy * ScreenWidth + sx];
-  pixel = mode_ == WriteXor ? pixel ^ Colour(colour) : Colour(colour);
-}
 
 std::uint8_t Screen::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
@@ -87,10 +83,16 @@ void Screen::PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
 void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
   const Box clip = Clip();
   if (clip.Empty()) return;
-  // Bresenham over the whole segment, so the pattern keeps its phase where
-  // the clip cuts the line; at most 65536 steps.
   int x = view_[0] + x1, y = view_[1] + y1;
   const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
+  const bool inside = std::min(x, xEnd) >= clip.x1 && std::max(x, xEnd) <= clip.x2 &&
+                      std::min(y, yEnd) >= clip.y1 && std::max(y, yEnd) <= clip.y2;
+  if (inside && pattern_ == 0xFF && mode_ == WriteReplace) {
+    SolidLine(x, y, xEnd, yEnd, Colour(colour));
+    return;
+  }
+  // Bresenham over the whole segment, so the pattern keeps its phase where
+  // the clip cuts the line; at most 65536 steps.
   const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
   const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
   int error = dx + dy;
@@ -101,6 +103,28 @@ void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
     const int twice = 2 * error;
     if (twice >= dy) error += dy, x += stepX;
     if (twice <= dx) error += dx, y += stepY;
+  }
+}
+
+// The common case of a drawing: a solid line wholly on the screen, written
+// without per-pixel tests. Same pixels as the general loop.
+void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
+  std::uint8_t* pixel = &pixels_[y * ScreenWidth + x];
+  if (y == yEnd) {
+    const int left = std::min(x, xEnd);
+    std::memset(&pixels_[y * ScreenWidth + left], colour, std::abs(xEnd - x) + 1);
+    return;
+  }
+  const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
+  const int stepX = x < xEnd ? 1 : -1;
+  const int stepRow = y < yEnd ? ScreenWidth : -ScreenWidth;
+  int error = dx + dy;
+  for (int left = std::max(dx, -dy);; --left) {
+    *pixel = colour;
+    if (left == 0) break;
+    const int twice = 2 * error;
+    if (twice >= dy) error += dy, pixel += stepX;
+    if (twice <= dx) error += dx, pixel += stepRow;
   }
 }
 

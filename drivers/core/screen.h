@@ -105,7 +105,13 @@ class Screen {
   // clipped; empty for reversed corners.
   Box ClippedBar(int x1, int y1, int x2, int y2) const;
   Box OnScreen(int x1, int y1, int x2, int y2) const;
-  void Paint(int sx, int sy, std::uint8_t colour);  // a pixel known to be on the screen
+  // A pixel known to be on the screen.
+  void Paint(int sx, int sy, std::uint8_t colour) {
+    std::uint8_t& pixel = pixels_[sy * ScreenWidth + sx];
+    const std::uint8_t ink = colour & HighestColour;
+    pixel = mode_ == WriteXor ? pixel ^ ink : ink;
+  }
+  void SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
   void PaintCell(int sx, int sy, std::uint8_t character, std::uint8_t colour, std::uint8_t mark, const Box& text);
 
   std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels_{};

@@ -49,10 +49,6 @@ void OpLog::WriteLine(const std::string& line) {
   std::fputc('\n', file_);
 }
 
-void OpLog::Write(const char* name, std::initializer_list<long> args) {
-  if (file_) WriteLine(FormatOp(name, args));
-}
-
 void OpLog::WriteText(std::int16_t x, std::int16_t y, const std::uint8_t* text, std::uint8_t colour,
                       std::uint8_t mark) {
   if (!file_) return;

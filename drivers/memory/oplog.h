@@ -23,7 +23,9 @@ class OpLog {
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
 
-  void Write(const char* name, std::initializer_list<long> args);
+  void Write(const char* name, std::initializer_list<long> args) {
+    if (file_) WriteLine(FormatOp(name, args));  // nothing to do when no log was asked for
+  }
   void WriteText(std::int16_t x, std::int16_t y, const std::uint8_t* text, std::uint8_t colour, std::uint8_t mark);
   // Hands the lines to the file, so that a run that dies keeps them.
   void Flush();

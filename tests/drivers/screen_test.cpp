@@ -137,6 +137,28 @@ TEST_F(ScreenTest, LinesIncludeBothEndsInEveryDirection) {
   }
 }
 
+TEST_F(ScreenTest, SolidLinesOnTheScreenGiveTheSamePixelsAsTheGeneralLoop) {
+  // A solid line wholly on the screen takes a quicker way; exclusive-or onto
+  // a black screen takes the general one and must set the same pixels.
+  unsigned seed = 1993;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+  };
+  for (int i = 0; i < 400; ++i) {
+    const int x1 = next(640), y1 = next(480);
+    const int x2 = i % 7 == 0 ? x1 : next(640), y2 = i % 5 == 0 ? y1 : next(480);
+    SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2);
+    screen->Reset();
+    screen->Line(x1, y1, x2, y2, 9);
+    const auto quick = Snapshot();
+    screen->Reset();
+    screen->SetWriteMode(1);
+    screen->Line(x1, y1, x2, y2, 9);
+    ASSERT_EQ(Snapshot(), quick);
+  }
+}
+
 TEST_F(ScreenTest, LinePatternRunsFromTheFirstPointAndKeepsItsPhaseWhenClipped) {
   struct PatternCase {
     std::uint16_t pattern;
