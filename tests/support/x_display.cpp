@@ -89,7 +89,10 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     number += ch;
   }
   close(ready[0]);
-  if (number.size() > 1 && number.back() == '\n') name_ = ":" + number.substr(0, number.size() - 1);
+  if (number.size() < 2 || number.back() != '\n') return;
+  number.pop_back();
+  name_ = ':';
+  name_ += number;
 }
 
 VirtualDisplay::~VirtualDisplay() {
