@@ -52,16 +52,6 @@ const VdiOps* BindDriverFile(const std::string& path) {
   return bind ? bind(&Host) : nullptr;
 }
 
-std::map<std::string, int> ShellValues(const std::string& output) {
-  std::map<std::string, int> values;
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t equals = line.find('=');
-    if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-  }
-  return values;
-}
-
 // The session with the driver, run in the child: one line per observation.
 std::vector<std::string> Session(const VirtualDisplay& display) {
   std::vector<std::string> seen;

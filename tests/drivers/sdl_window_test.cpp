@@ -38,17 +38,6 @@ std::string HeadlessIniWithBackground() {
   return WithLine(HeadlessIni(), "; ScrnBkGnd", "ScrnBkGnd=" + std::to_string(Background));
 }
 
-// The KEY=value lines of xdotool's --shell output.
-std::map<std::string, int> ShellValues(const std::string& output) {
-  std::map<std::string, int> values;
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t equals = line.find('=');
-    if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-  }
-  return values;
-}
-
 bool SdlDriverBuilt() { return access(PROGRAM_DIR "/SDL.VDI", R_OK) == 0; }
 
 // In the sanitizer build: the window system's libraries (D-Bus, X modules)

@@ -14,21 +14,6 @@
 
 namespace {
 
-struct Segment {
-  int x1, y1, x2, y2;
-};
-
-// The recorded Line calls as numbers.
-std::vector<Segment> RecordedLines() {
-  std::vector<Segment> out;
-  for (const auto& call : Recorder.Only("Line")) {
-    Segment s{};
-    int colour = 0;
-    std::sscanf(call.c_str(), "Line %d %d %d %d %d", &s.x1, &s.y1, &s.x2, &s.y2, &colour);
-    out.push_back(s);
-  }
-  return out;
-}
 
 std::string Joined(const std::vector<std::string>& calls) {
   std::string out;
@@ -152,7 +137,7 @@ TEST_F(DrawTest, DrawLineAgreesWithTheExactClip) {
     Recorder.Clear();
     DrawLine(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
              static_cast<std::int16_t>(y2), 1);
-    const auto lines = RecordedLines();
+    const auto lines = Recorder.Lines();
     ASSERT_LE(lines.size(), 1u);
     double exact[4], inner[4], outer[4];
     const bool visible = ExactClip(x1, y1, x2, y2, 0, 0, MaxX, MaxY, exact);
@@ -166,7 +151,7 @@ TEST_F(DrawTest, DrawLineAgreesWithTheExactClip) {
     }
     if (lines.empty()) continue;
     ++drawn;
-    const Segment& s = lines.front();
+    const RecordedLine& s = lines.front();
     ASSERT_TRUE(s.x1 >= 0 && s.x1 <= MaxX && s.x2 >= 0 && s.x2 <= MaxX);
     ASSERT_TRUE(s.y1 >= 0 && s.y1 <= MaxY && s.y2 >= 0 && s.y2 <= MaxY);
     // Truncation moves a cut along the edge it lies on, far for a flat
@@ -278,7 +263,7 @@ struct CircleCase {
   std::size_t pixels;
 };
 
-TEST_F(DrawTest, DrawCircleSegmentCountsAndPattern) {
+TEST_F(DrawTest, DrawCircleRecordedLineCountsAndPattern) {
   const CircleCase cases[] = {
       {-30, 0, 0}, {-21, 0, 0}, {-20, 0, 0}, {-1, 0, 1}, {0, 0, 1}, {1, 0, 1},
       {2, 11, 0},  {20, 20, 0}, {21, 20, 0}, {100, 60, 0},
@@ -303,7 +288,7 @@ TEST_F(DrawTest, DrawCircleSegmentCountsAndPattern) {
 
 TEST_F(DrawTest, DrawCircleStartsRightAndRunsCounterClockwise) {
   DrawCircle(100, 100, 20, 4);
-  const auto lines = RecordedLines();
+  const auto lines = Recorder.Lines();
   ASSERT_EQ(lines.size(), 20u);
   // 20 cos 18 deg = 19.02, 20 sin 18 deg = 6.18: up on the screen first.
   EXPECT_EQ(Recorder.Only("Line").front(), "Line 120 100 119 94 4");
@@ -319,7 +304,7 @@ TEST_F(DrawTest, DrawCircleStretchesByTheViewportAspect) {
   // A square viewport gives A = 3/4: the circle is 3/4 as wide as high.
   UseViewport(199, 199);
   DrawCircle(100, 100, 40, 4);
-  const auto lines = RecordedLines();
+  const auto lines = Recorder.Lines();
   ASSERT_EQ(lines.size(), 30u);
   EXPECT_EQ(Recorder.Only("Line").front().rfind("Line 130 100 ", 0), 0u);
   int minX = 1000, maxX = -1000, minY = 1000, maxY = -1000;
@@ -337,7 +322,7 @@ TEST_F(DrawTest, DrawCircleBeyondTheSixteenBitRangeKeepsItsVisiblePart) {
   // Centre far below the screen, the bottom beyond 32767: only the top of
   // the circle is visible, a nearly flat arc from y = 240 to about 242.
   DrawCircle(320, 30240, 30000, 4);
-  const auto lines = RecordedLines();
+  const auto lines = Recorder.Lines();
   ASSERT_GT(lines.size(), 40u);
   for (const auto& s : lines) {
     EXPECT_GE(std::min(s.y1, s.y2), 239);
@@ -375,7 +360,7 @@ TEST_F(DrawTest, DrawArcNormalisesItsAngles) {
     Recorder.Clear();
     DrawArc(100, 100, static_cast<std::int16_t>(c.start), static_cast<std::int16_t>(c.end),
             static_cast<std::int16_t>(c.radius), 6);
-    const auto lines = RecordedLines();
+    const auto lines = Recorder.Lines();
     ASSERT_EQ(lines.size(), c.lines);
     if (lines.empty()) continue;
     EXPECT_EQ(lines.front().x1, c.firstX);
@@ -388,7 +373,7 @@ TEST_F(DrawTest, DrawArcNormalisesItsAngles) {
 
 TEST_F(DrawTest, DrawArcOfA270DegreeSweepGoesLeftFromTheTop) {
   DrawArc(100, 100, 90, 0, 20, 6);
-  const auto lines = RecordedLines();
+  const auto lines = Recorder.Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_LT(lines.front().x2, 100);  // counter-clockwise: leftwards first
   int maxX = -1000, maxY = -1000;

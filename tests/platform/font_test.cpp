@@ -59,19 +59,6 @@ Bytes FontFile(const Bytes& image, std::uint16_t signature1 = 6501, std::uint16_
   return file;
 }
 
-struct Segment {
-  int x1, y1, x2, y2;
-};
-
-std::vector<Segment> RecordedLines() {
-  std::vector<Segment> out;
-  for (const auto& call : Recorder.Only("Line")) {
-    Segment s{};
-    std::sscanf(call.c_str(), "Line %d %d %d %d", &s.x1, &s.y1, &s.x2, &s.y2);
-    out.push_back(s);
-  }
-  return out;
-}
 
 std::string Joined(const std::vector<std::string>& calls) {
   std::string out;
@@ -424,7 +411,7 @@ class GeneratedFontTest : public FontTest {
     Recorder.Clear();
     DrawStrokeText(OriginX, OriginY, 32, 32, std::string(1, static_cast<char>(ch)), 15);
     Extent e;
-    for (const auto& s : RecordedLines()) {
+    for (const auto& s : Recorder.Lines()) {
       ++e.lines;
       for (const auto& [x, y] : {std::pair{s.x1, s.y1}, std::pair{s.x2, s.y2}}) {
         e.minX = std::min(e.minX, x - OriginX), e.maxX = std::max(e.maxX, x - OriginX);
@@ -438,7 +425,7 @@ class GeneratedFontTest : public FontTest {
     const int probe = Measure('|').minX;
     Recorder.Clear();
     DrawStrokeText(OriginX, OriginY, 32, 32, std::string{static_cast<char>(ch), '|'}, 15);
-    return RecordedLines().back().x1 - OriginX - probe;
+    return Recorder.Lines().back().x1 - OriginX - probe;
   }
 
   static constexpr int OriginX = 200;

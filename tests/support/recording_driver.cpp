@@ -121,3 +121,13 @@ std::vector<std::string> RecordingDriver::Only(const std::string& name) const {
     if (name.empty() || c.compare(0, name.size() + 1, name + " ") == 0 || c == name) out.push_back(c);
   return out;
 }
+
+std::vector<RecordedLine> RecordingDriver::Lines() const {
+  std::vector<RecordedLine> out;
+  for (const auto& call : Only("Line")) {
+    RecordedLine line;
+    std::sscanf(call.c_str(), "Line %d %d %d %d %d", &line.x1, &line.y1, &line.x2, &line.y2, &line.colour);
+    out.push_back(line);
+  }
+  return out;
+}

@@ -9,6 +9,11 @@
 
 #include "platform/driver_api.h"
 
+// A recorded Line call, as numbers.
+struct RecordedLine {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0, colour = 0;
+};
+
 struct RecordingDriver {
   std::int16_t MaxX = 639;
   std::int16_t MaxY = 479;
@@ -30,6 +35,8 @@ struct RecordingDriver {
   void Unbind();
   // The recorded calls whose name is Name (all when empty).
   std::vector<std::string> Only(const std::string& name) const;
+  // The recorded Line calls, in call order.
+  std::vector<RecordedLine> Lines() const;
   void Clear() { Calls.clear(); }
 };
 

@@ -208,3 +208,13 @@ std::string PipeLines::Next() {
     if (got > 0) pending_.append(buffer, static_cast<std::size_t>(got));
   }
 }
+
+std::map<std::string, int> ShellValues(const std::string& output) {
+  std::map<std::string, int> values;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+  }
+  return values;
+}

@@ -4,11 +4,15 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 // Whether an executable of that name is on PATH.
 bool OnPath(const std::string& name);
+
+// The KEY=value lines of xdotool's --shell output.
+std::map<std::string, int> ShellValues(const std::string& output);
 
 struct CommandResult {
   int Status = -1;  // exit status; -1 when it did not run or did not exit
