@@ -24,6 +24,26 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
+int StartProgram(const std::string& path, const std::string& dir, const std::vector<std::string>& set,
+                 const std::vector<std::string>& unset, const std::string& out, const std::string& err) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int nullFd = open("/dev/null", O_RDONLY);
+  dup2(outFd, STDOUT_FILENO);
+  dup2(errFd, STDERR_FILENO);
+  dup2(nullFd, STDIN_FILENO);
+  if (chdir(dir.c_str()) != 0) _exit(120);
+  for (const std::string& name : unset) unsetenv(name.c_str());
+  for (const std::string& assignment : set) {
+    const std::size_t equals = assignment.find('=');
+    setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), 1);
+  }
+  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  _exit(121);
+}
+
 std::string HeadlessIni() {
   return WithLine(ReadFile(PROGRAM_DIR "/ORBANEX.INI"), "video", "video=MEMORY");
 }
@@ -61,21 +81,10 @@ ProgramDir::ProgramDir(const std::string* ini, bool withMenu) {
 ProgramResult ProgramDir::Run(const std::string& script) const {
   dir_.Write("test.script", Replaced(script, "@DIR@", dir_.Path()));
   const std::string out = Path("stdout.txt"), err = Path("stderr.txt"), log = Path("op.log");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int nullFd = open("/dev/null", O_RDONLY);
-    dup2(outFd, STDOUT_FILENO);
-    dup2(errFd, STDERR_FILENO);
-    dup2(nullFd, STDIN_FILENO);
-    if (chdir(dir_.Path().c_str()) != 0) _exit(120);
-    setenv("VDI_SCRIPT", Path("test.script").c_str(), 1);
-    setenv("VDI_SHOT", Path("last.png").c_str(), 1);
-    setenv("VDI_OPLOG", log.c_str(), 1);
-    execl(Path("orbanex").c_str(), Path("orbanex").c_str(), static_cast<char*>(nullptr));
-    _exit(121);
-  }
+  const pid_t pid = StartProgram(Path("orbanex"), dir_.Path(),
+                                 {"VDI_SCRIPT=" + Path("test.script"), "VDI_SHOT=" + Path("last.png"),
+                                  "VDI_OPLOG=" + log},
+                                 {}, out, err);
   int status = 0;
   waitpid(pid, &status, 0);
   ProgramResult result;

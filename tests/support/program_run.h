@@ -16,6 +16,13 @@ struct ProgramResult {
   std::vector<std::string> OpLog;
 };
 
+// Starts the program at Path in a child process: working directory Dir,
+// the environment changed by Set ("NAME=value") and Unset, standard output
+// and error to the files Out and Err, standard input empty. Returns the
+// child's process id (-1 when it could not be started).
+int StartProgram(const std::string& path, const std::string& dir, const std::vector<std::string>& set,
+                 const std::vector<std::string>& unset, const std::string& out, const std::string& err);
+
 // The build's generated configuration with the headless driver chosen.
 std::string HeadlessIni();
 // Ini with the line of Key (matched at the line's start, "key=") replaced by

@@ -1,5 +1,7 @@
 #include "tests/support/x_display.h"
 
+#include "tests/support/program_run.h"
+
 #include <X11/Xlib.h>
 #undef Status  // an Xlib macro that would rename the field of CommandResult
 #include <fcntl.h>
@@ -152,22 +154,7 @@ bool VirtualDisplay::CloseWindow(unsigned long window) const {
 BackgroundProgram::BackgroundProgram(const std::string& path, const std::string& dir,
                                      const std::vector<std::string>& set, const std::vector<std::string>& unset,
                                      const std::string& out, const std::string& err) {
-  pid_ = fork();
-  if (pid_ != 0) return;
-  const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int nullFd = open("/dev/null", O_RDONLY);
-  dup2(outFd, STDOUT_FILENO);
-  dup2(errFd, STDERR_FILENO);
-  dup2(nullFd, STDIN_FILENO);
-  if (chdir(dir.c_str()) != 0) _exit(120);
-  for (const std::string& name : unset) unsetenv(name.c_str());
-  for (const std::string& assignment : set) {
-    const std::size_t equals = assignment.find('=');
-    setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), 1);
-  }
-  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-  _exit(121);
+  pid_ = StartProgram(path, dir, set, unset, out, err);
 }
 
 BackgroundProgram::~BackgroundProgram() {
