@@ -4,6 +4,7 @@
 
 #include "kernel/application.h"
 #include "platform/graphics.h"
+#include "tests/support/events.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
@@ -23,29 +24,6 @@ void Handler(Event e) {
   deliveries.push_back({N, e.Kind, e.X, e.Y, x1, y1});
 }
 
-Event Mouse(std::int16_t x, std::int16_t y, std::uint8_t buttons = MbMoved) {
-  Event e{};
-  e.Kind = EvMouse;
-  e.Buttons = buttons;
-  e.X = x;
-  e.Y = y;
-  return e;
-}
-
-Event Key(std::uint8_t code) {
-  Event e{};
-  e.Kind = EvKey;
-  e.Code = code;
-  return e;
-}
-
-Event Command(std::int16_t id) {
-  Event e{};
-  e.Kind = EvCommand;
-  e.Id = id;
-  return e;
-}
-
 // The table as OpenApplication leaves it, with a window over part of the
 // main area: menu bar 0, main 1, window 2.
 class DispatchTest : public ::testing::Test {
@@ -58,7 +36,7 @@ class DispatchTest : public ::testing::Test {
     ASSERT_EQ(RegisterClient(Handler<1>, RoleMain, 0, "ORBANEX", 0, 22, 639, 479), 1);
     SetAppClient(1);
     ASSERT_EQ(RegisterClient(Handler<2>, RoleWindow, 0, "Fenster 1", 100, 100, 199, 199), 2);
-    Event focusMain = Mouse(50, 300);
+    Event focusMain = MouseEvent(50, 300);
     DispatchEvent(focusMain);
     deliveries.clear();
   }
@@ -95,23 +73,23 @@ TEST_F(DispatchTest, ClientCoordinatesIncludeTheBorders) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);
-    Event e = Mouse(c.X, c.Y);
+    Event e = MouseEvent(c.X, c.Y);
     ToClientCoordinates(2, e);
     EXPECT_EQ(e.Kind, c.Kind);
     EXPECT_EQ(+e.X, c.OutX);
     EXPECT_EQ(+e.Y, c.OutY);
   }
-  Event key = Key('a');
+  Event key = KeyEvent('a');
   ToClientCoordinates(2, key);
   EXPECT_EQ(key.Kind, EvKey);
 }
 
 TEST_F(DispatchTest, TheLowerSlotWinsAndCoveredClientsAreSkipped) {
-  EXPECT_EQ(ClientAtPoint(Mouse(150, 150)), 1);  // main (slot 1) lies under the window too
+  EXPECT_EQ(ClientAtPoint(MouseEvent(150, 150)), 1);  // main (slot 1) lies under the window too
   CoverClient(1);
-  EXPECT_EQ(ClientAtPoint(Mouse(150, 150)), 2);
-  EXPECT_EQ(ClientAtPoint(Mouse(50, 300)), -1);
-  EXPECT_EQ(ClientAtPoint(Mouse(639, 21)), 0);
+  EXPECT_EQ(ClientAtPoint(MouseEvent(150, 150)), 2);
+  EXPECT_EQ(ClientAtPoint(MouseEvent(50, 300)), -1);
+  EXPECT_EQ(ClientAtPoint(MouseEvent(639, 21)), 0);
   UncoverClient(1);
   EXPECT_EQ(ClientSlot(1).Role, RoleMain);
   CoverClient(2);
@@ -122,8 +100,8 @@ TEST_F(DispatchTest, TheLowerSlotWinsAndCoveredClientsAreSkipped) {
 
 TEST_F(DispatchTest, FocusFollowsTheMouseAndKeysGoToIt) {
   CoverClient(1);
-  DispatchEvent(Mouse(150, 160));
-  DispatchEvent(Key('x'));
+  DispatchEvent(MouseEvent(150, 160));
+  DispatchEvent(KeyEvent('x'));
   ASSERT_EQ(deliveries.size(), 2u);
   EXPECT_EQ(deliveries[0].Client, 2);
   EXPECT_EQ(+deliveries[0].X, 50);
@@ -136,8 +114,8 @@ TEST_F(DispatchTest, FocusFollowsTheMouseAndKeysGoToIt) {
 
 TEST_F(DispatchTest, CommandsAlwaysReachTheMainApplication) {
   CoverClient(1);
-  DispatchEvent(Mouse(150, 160));
-  DispatchEvent(Command(101));
+  DispatchEvent(MouseEvent(150, 160));
+  DispatchEvent(CommandEvent(101));
   ASSERT_EQ(deliveries.size(), 2u);
   EXPECT_EQ(deliveries[1].Client, 1);
   EXPECT_EQ(deliveries[1].Kind, EvCommand);
@@ -146,8 +124,8 @@ TEST_F(DispatchTest, CommandsAlwaysReachTheMainApplication) {
 
 TEST_F(DispatchTest, AClickBetweenWindowsReachesTheCoveredMainInScreenCoordinates) {
   CoverClient(1);
-  DispatchEvent(Mouse(150, 160));
-  DispatchEvent(Mouse(300, 300, MbLeftPressed));
+  DispatchEvent(MouseEvent(150, 160));
+  DispatchEvent(MouseEvent(300, 300, MbLeftPressed));
   ASSERT_EQ(deliveries.size(), 2u);
   EXPECT_EQ(deliveries[1].Client, 1);
   EXPECT_EQ(deliveries[1].Kind, EvMouse);
@@ -158,10 +136,10 @@ TEST_F(DispatchTest, AClickBetweenWindowsReachesTheCoveredMainInScreenCoordinate
 
 TEST_F(DispatchTest, AGrabbingClientGetsEverything) {
   GrabEvents(0);
-  DispatchEvent(Mouse(150, 160));
-  DispatchEvent(Key('k'));
+  DispatchEvent(MouseEvent(150, 160));
+  DispatchEvent(KeyEvent('k'));
   ReleaseEvents();
-  DispatchEvent(Key('k'));
+  DispatchEvent(KeyEvent('k'));
   ASSERT_EQ(deliveries.size(), 3u);
   EXPECT_EQ(deliveries[0].Client, 0);
   EXPECT_EQ(deliveries[0].Kind, EvMouseOutside);
@@ -172,9 +150,9 @@ TEST_F(DispatchTest, AGrabbingClientGetsEverything) {
 
 TEST_F(DispatchTest, AGoneFocusClientFallsBackToTheMainApplication) {
   CoverClient(1);
-  DispatchEvent(Mouse(150, 160));
+  DispatchEvent(MouseEvent(150, 160));
   FreeClientSlot(2);
-  DispatchEvent(Key('q'));
+  DispatchEvent(KeyEvent('q'));
   ASSERT_EQ(deliveries.size(), 2u);
   EXPECT_EQ(deliveries[1].Client, 1);
   EXPECT_EQ(FocusClientId(), 2);  // left as it was
@@ -182,7 +160,7 @@ TEST_F(DispatchTest, AGoneFocusClientFallsBackToTheMainApplication) {
 
 TEST_F(DispatchTest, SendToClientRestoresTheViewport) {
   DrvSetViewport(5, 6, 7, 8);
-  Event e = Mouse(120, 130);
+  Event e = MouseEvent(120, 130);
   e.Kind = EvMouseOutside;
   SendToClient(e, 2);
   ASSERT_EQ(deliveries.size(), 1u);

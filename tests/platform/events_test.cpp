@@ -6,6 +6,7 @@
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "tests/support/events.h"
 #include "tests/support/recording_driver.h"
 
 namespace {
@@ -35,13 +36,6 @@ class EventsTest : public ::testing::Test {
   }
 };
 
-Event MakeCommand(std::int16_t id) {
-  Event e{};
-  e.Kind = EvCommand;
-  e.Id = id;
-  return e;
-}
-
 TEST_F(EventsTest, NothingKeepsTheCallersBytes) {
   Tick(3);
   Event e;
@@ -53,7 +47,7 @@ TEST_F(EventsTest, NothingKeepsTheCallersBytes) {
 }
 
 TEST_F(EventsTest, PostedQueueHoldsFifteen) {
-  for (std::int16_t i = 0; i < 16; ++i) PutEvent(MakeCommand(i));
+  for (std::int16_t i = 0; i < 16; ++i) PutEvent(CommandEvent(i));
   for (std::int16_t i = 0; i < 15; ++i) {
     const Event e = Next();
     ASSERT_EQ(e.Kind, EvCommand);
@@ -85,7 +79,7 @@ TEST_F(EventsTest, SourcesComeInTheirOrder) {
   Tick();
   BiosPutKey('x', 0x2D);
   ASSERT_TRUE(PutMouseEntry(MbMoved | MbLeftPressed, 10, 20));
-  PutEvent(MakeCommand(101));
+  PutEvent(CommandEvent(101));
   EXPECT_EQ(Next().Kind, EvCommand);
   const Event mouse = Next();
   EXPECT_EQ(mouse.Kind, EvMouse);
@@ -176,7 +170,7 @@ TEST_F(EventsTest, FlushEventsLeavesTimers) {
   Tick();
   BiosPutKey('a', 0x1E);
   PutMouseEntry(MbMoved, 1, 1);
-  PutEvent(MakeCommand(1));
+  PutEvent(CommandEvent(1));
   FlushEvents();
   EXPECT_EQ(Next().Kind, EvTimer);
   EXPECT_EQ(Next().Kind, EvNothing);
