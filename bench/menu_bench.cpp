@@ -25,11 +25,11 @@ void Ignore(Event) {}
 
 struct Store {
   const char* Label;
-  const char* Memory;  // lines of block [memory]
+  const char* Memory;  // lines of block [memory], every limit: the store keeps one whose key is missing
 };
 const Store Stores[] = {
-    {"heap", ""},
-    {"EMS", "HeapMin=2000000\r\n"},
+    {"heap", "HeapMin=262144\r\nEMSPagesMin=4\r\n"},
+    {"EMS", "HeapMin=2000000\r\nEMSPagesMin=4\r\n"},
     {"swap file", "HeapMin=2000000\r\nEMSPagesMin=30000\r\n"},
 };
 

@@ -45,11 +45,12 @@ constexpr std::uint8_t Up = 72, Left = 75, Right = 77, Down = 80;
 
 struct StoreCase {
   const char* Name;
-  const char* Memory;  // lines of block [memory]
+  const char* Memory;  // lines of block [memory]; each case sets every limit, since
+                       // the store keeps a limit whose key is missing
 };
 const StoreCase Stores[] = {
-    {"heap", ""},
-    {"EMS", "HeapMin=2000000\r\n"},
+    {"heap", "HeapMin=262144\r\nEMSPagesMin=4\r\n"},
+    {"EMS", "HeapMin=2000000\r\nEMSPagesMin=4\r\n"},
     {"swap files", "HeapMin=2000000\r\nEMSPagesMin=30000\r\n"},
 };
 
