@@ -109,6 +109,10 @@ void Map(EmsRegisters& regs) {
   slot = FrameSlot{};
   if (logical == Unmap) return;
   slot = FrameSlot{regs.DX, logical};
+  // The page's newest bytes may be in the frame still, at another physical page.
+  for (int other = 0; other < EmsFramePages; ++other)
+    if (other != physical && ems.Shown[other].Handle == slot.Handle && ems.Shown[other].Page == logical)
+      std::memcpy(LogicalPage(slot), FramePage(other), EmsPageSize);
   std::memcpy(FramePage(physical), LogicalPage(slot), EmsPageSize);
 }
 

@@ -312,7 +312,11 @@ void ReleaseOutsideStorage() {
     VmBlock& block = Entry(handle);
     if (block.Kind == BkEms) VmFree(handle);
     if (block.Kind != BkDisk) continue;
-    if (handle == store.CurrentBlock) DropCurrent(block);
+    if (handle == store.CurrentBlock) {
+      if (store.DiskBuffer != nullptr) HeapFree(store.DiskBuffer, block.Size);
+      store.DiskBuffer = nullptr;
+      store.CurrentBlock = -1;
+    }
     const std::string path = SwapPath(block.FileName);
     block = VmBlock{};
     DeleteFile(path);
