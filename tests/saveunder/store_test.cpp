@@ -44,6 +44,8 @@ TEST_F(StoreTest, EachBlockGoesToTheFirstPlaceWithRoomUnderItsLimit) {
       {"EMSPagesMin + 3 unallocated pages", HeapArenaSize, 7, GB, {.HeapMin = GB}, {20 * KB}, {"disk"}},
       {"EMSPagesMin + 4 unallocated pages", HeapArenaSize, 8, GB, {.HeapMin = GB}, {20 * KB, 20 * KB},
        {"EMS", "disk"}},
+      {"EMSPagesMin 32767, 128 pages", HeapArenaSize, 128, GB, {.HeapMin = GB, .EmsPagesMin = 32767}, {20 * KB},
+       {"disk"}},
       {"EMSPagesMin 32767, 32770 pages", HeapArenaSize, 32770, GB, {.HeapMin = GB, .EmsPagesMin = 32767},
        {20 * KB}, {"disk"}},
       {"EMSPagesMin 32767, 32771 pages", HeapArenaSize, 32771, GB, {.HeapMin = GB, .EmsPagesMin = 32767},
@@ -194,6 +196,26 @@ TEST_F(StoreTest, SwapFilesAreWrittenBackOnUnlockAndReadOnLock) {
   VmFree(a);
   VmFree(b);
   EXPECT_EQ(SwapFilesIn(temp.Path()), std::vector<std::string>{});
+}
+
+TEST_F(StoreTest, VmUnlockLeavesABlockThatIsNotCurrentAlone) {
+  Open(DiskOnly);
+  const std::int16_t a = VmAlloc(100);
+  const std::string fileA = FileOf(temp.Path(), {});
+  const std::int16_t b = VmAlloc(100);
+  UseConfiguration(config, "[memory]\r\nHeapMin=0\r\n");
+  VmSetLimits();
+  const std::int16_t heap = VmAlloc(100);
+  void* p = VmLock(b);
+  ASSERT_NE(p, nullptr);
+  Fill(p, 100, 'b');
+  const std::size_t free = MemAvail();
+  VmUnlock(a);
+  VmUnlock(heap);
+  EXPECT_EQ(Contents(fileA), "") << "B's bytes must not land in A's file";
+  EXPECT_EQ(VmLock(b), p);
+  EXPECT_EQ(MemAvail(), free) << "B is still the current block: no second buffer";
+  EXPECT_EQ(Bytes(p, 100), std::string(100, 'b'));
 }
 
 TEST_F(StoreTest, EmsBlocksShareThePageFrameAndKeepTheirBytes) {
