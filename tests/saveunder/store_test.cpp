@@ -41,25 +41,25 @@ TEST_F(StoreTest, EachBlockGoesToTheFirstPlaceWithRoomUnderItsLimit) {
        {"heap", "EMS"}},
       {"exactly HeapMin would be left", 262144 + 1 * KB, 128, GB, {}, {1 * KB}, {"EMS"}},
       {"one byte more than HeapMin is left", 262144 + 1 * KB, 128, GB, {}, {1 * KB - 1}, {"heap"}},
-      {"EMSPagesMin + 3 unallocated pages", HeapArenaSize, 7, GB, {.HeapMin = GB}, {20 * KB}, {"disk"}},
-      {"EMSPagesMin + 4 unallocated pages", HeapArenaSize, 8, GB, {.HeapMin = GB}, {20 * KB, 20 * KB},
+      {"EMSPagesMin + 3 unallocated pages", HeapArenaSize, 7, GB, Limits().Heap(GB), {20 * KB}, {"disk"}},
+      {"EMSPagesMin + 4 unallocated pages", HeapArenaSize, 8, GB, Limits().Heap(GB), {20 * KB, 20 * KB},
        {"EMS", "disk"}},
-      {"EMSPagesMin 32767, 128 pages", HeapArenaSize, 128, GB, {.HeapMin = GB, .EmsPagesMin = 32767}, {20 * KB},
+      {"EMSPagesMin 32767, 128 pages", HeapArenaSize, 128, GB, Limits().Heap(GB).Ems(32767), {20 * KB},
        {"disk"}},
-      {"EMSPagesMin 32767, 32770 pages", HeapArenaSize, 32770, GB, {.HeapMin = GB, .EmsPagesMin = 32767},
+      {"EMSPagesMin 32767, 32770 pages", HeapArenaSize, 32770, GB, Limits().Heap(GB).Ems(32767),
        {20 * KB}, {"disk"}},
-      {"EMSPagesMin 32767, 32771 pages", HeapArenaSize, 32771, GB, {.HeapMin = GB, .EmsPagesMin = 32767},
+      {"EMSPagesMin 32767, 32771 pages", HeapArenaSize, 32771, GB, Limits().Heap(GB).Ems(32767),
        {20 * KB}, {"EMS"}},
       {"EMSPagesMin 65535 is -1: EMS tried, and refuses", HeapArenaSize, 3, GB,
-       {.HeapMin = GB, .EmsPagesMin = 65535}, {20 * KB}, {"none"}},
-      {"no EMS driver", HeapArenaSize, std::nullopt, GB, {.HeapMin = GB}, {20 * KB}, {"disk"}},
-      {"DiskMin + Size + 1 bytes free", HeapArenaSize, std::nullopt, 262144 + 20 * KB + 1, {.HeapMin = GB},
+       Limits().Heap(GB).Ems(65535), {20 * KB}, {"none"}},
+      {"no EMS driver", HeapArenaSize, std::nullopt, GB, Limits().Heap(GB), {20 * KB}, {"disk"}},
+      {"DiskMin + Size + 1 bytes free", HeapArenaSize, std::nullopt, 262144 + 20 * KB + 1, Limits().Heap(GB),
        {20 * KB}, {"disk"}},
-      {"DiskMin + Size bytes free", HeapArenaSize, std::nullopt, 262144 + 20 * KB, {.HeapMin = GB}, {20 * KB},
+      {"DiskMin + Size bytes free", HeapArenaSize, std::nullopt, 262144 + 20 * KB, Limits().Heap(GB), {20 * KB},
        {"none"}},
-      {"3 GB free", HeapArenaSize, std::nullopt, 3 * GB, {.HeapMin = GB}, {20 * KB}, {"disk"}},
-      {"4 GB and 4 KB free", HeapArenaSize, std::nullopt, 4 * GB + 4 * KB, {.HeapMin = GB}, {20 * KB}, {"disk"}},
-      {"free space unknown", HeapArenaSize, std::nullopt, -1, {.HeapMin = GB, .DiskMin = 0}, {20 * KB}, {"none"}},
+      {"3 GB free", HeapArenaSize, std::nullopt, 3 * GB, Limits().Heap(GB), {20 * KB}, {"disk"}},
+      {"4 GB and 4 KB free", HeapArenaSize, std::nullopt, 4 * GB + 4 * KB, Limits().Heap(GB), {20 * KB}, {"disk"}},
+      {"free space unknown", HeapArenaSize, std::nullopt, -1, Limits().Heap(GB).Disk(0), {20 * KB}, {"none"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -81,14 +81,14 @@ TEST_F(StoreTest, EachBlockGoesToTheFirstPlaceWithRoomUnderItsLimit) {
 }
 
 TEST_F(StoreTest, SixtyFourBlocksAtMostWhateverTheMemory) {
-  Open({.HeapMin = 0});
+  Open(Limits().Heap(0));
   for (int i = 1; i <= VmBlocks; ++i) ASSERT_EQ(VmAlloc(16), i);
   const struct {
     const char* Name;
     Limits Limit;
   } wouldGo[] = {
-      {"to the heap", {.HeapMin = 0}},
-      {"to EMS", {.HeapMin = GB}},
+      {"to the heap", Limits().Heap(0)},
+      {"to EMS", Limits().Heap(GB)},
       {"to disk", DiskOnly},
   };
   for (const auto& c : wouldGo) {
@@ -125,7 +125,7 @@ TEST_F(StoreTest, AFailedAllocationLeavesItsEntryFree) {
     VmDone();
     std::filesystem::create_directories(temp.Path());
     InstallEms(1000);
-    Open({.HeapMin = GB, .EmsPagesMin = c.EmsPagesMin});
+    Open(Limits().Heap(GB).Ems(c.EmsPagesMin));
     c.Break();
     EXPECT_EQ(VmAlloc(20 * KB), -1);
     std::filesystem::create_directories(temp.Path());
@@ -220,7 +220,7 @@ TEST_F(StoreTest, VmUnlockLeavesABlockThatIsNotCurrentAlone) {
 
 TEST_F(StoreTest, EmsBlocksShareThePageFrameAndKeepTheirBytes) {
   InstallEms(16);
-  Open({.HeapMin = GB, .EmsPagesMin = 0});
+  Open(Limits().Heap(GB).Ems(0));
   const std::int16_t a = VmAlloc(65535);
   const std::int16_t b = VmAlloc(100);
   ASSERT_EQ(FreeEmsPages(), 8);
@@ -238,7 +238,7 @@ TEST_F(StoreTest, EmsBlocksShareThePageFrameAndKeepTheirBytes) {
 }
 
 TEST_F(StoreTest, HandlesOutsideTheTableAreIgnored) {
-  Open({.HeapMin = 0});
+  Open(Limits().Heap(0));
   const std::int16_t a = VmAlloc(100);
   const std::size_t free = MemAvail();
   for (const std::int16_t handle : {-1, 0, 65, 32767, -32768}) {
@@ -256,7 +256,7 @@ TEST_F(StoreTest, HandlesOutsideTheTableAreIgnored) {
 
 TEST_F(StoreTest, VmDoneDeletesSwapFilesAndReturnsEmsPagesButLeavesTheHeap) {
   InstallEms(12);
-  Open({.HeapMin = 495 * KB, .EmsPagesMin = 0});
+  Open(Limits().Heap(495 * KB).Ems(0));
   const std::int16_t heap = VmAlloc(60 * KB);  // the heap, which has no room left for more
   VmAlloc(20 * KB);  // EMS
   VmAlloc(20 * KB);  // EMS
@@ -280,7 +280,7 @@ TEST_F(StoreTest, VmDoneDeletesSwapFilesAndReturnsEmsPagesButLeavesTheHeap) {
 }
 
 TEST_F(StoreTest, VmInitRunsOncePerOpening) {
-  Open({.HeapMin = 0});
+  Open(Limits().Heap(0));
   const std::int16_t a = VmAlloc(100);
   VmInit();  // open already: the table stays
   EXPECT_EQ(VmAlloc(100), a + 1);

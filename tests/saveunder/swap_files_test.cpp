@@ -44,7 +44,6 @@ std::string DirOfNewSwapFile(const std::vector<std::string>& dirs) {
 }
 
 TEST_F(StoreTest, SwapDirectoryFromTempTheSwapDirKeyOrTheCurrentDirectory) {
-  TempDir key;
   temp.Write("plain.txt", "");
   const std::string tempDir = temp.Path(), keyDir = key.Path(), current = work.Path();
   const struct {
@@ -72,7 +71,7 @@ TEST_F(StoreTest, SwapDirectoryFromTempTheSwapDirKeyOrTheCurrentDirectory) {
       setenv("TEMP", c.Temp->c_str(), 1);
     else
       unsetenv("TEMP");
-    Open({.HeapMin = 1 << 30, .EmsPagesMin = 30000, .SwapDir = c.SwapDirKey});
+    Open(DiskOnly, c.SwapDirKey);
     EXPECT_EQ(DirOfNewSwapFile({tempDir, keyDir, current}), c.Expected);
     EXPECT_EQ(std::filesystem::exists(tempDir + "/kestrune.swp"), false);
     EXPECT_EQ(std::filesystem::exists(keyDir + "/test.swp"), false);
@@ -227,8 +226,9 @@ TEST_F(SwapExitTest, ABrokenSwapFileEndsTheProgramWithItsCode) {
     EXPECT_EQ(FirstLine(run.Output).rfind("VMP", 0), 0u) << run.Output;
     EXPECT_EQ(AfterFirstLine(run.Output), c.Report);
     EXPECT_EQ(SwapFilesIn(temp.Path()), std::vector<std::string>{});
-    if (std::filesystem::exists(temp.Path() + "/elsewhere"))
+    if (std::filesystem::exists(temp.Path() + "/elsewhere")) {
       EXPECT_EQ(Contents(temp.Path() + "/elsewhere"), "not yours") << "the symlink was not followed";
+    }
     std::filesystem::remove_all(temp.Path());
     std::filesystem::create_directory(temp.Path());
   }

@@ -29,9 +29,9 @@ void StoreTest::TearDown() {
   UseDriveDiskFree();
 }
 
-void StoreTest::Open(const Limits& limits) {
+void StoreTest::Open(const Limits& limits, const std::string& swapDirKey) {
   std::vector<std::string> lines = {"[PATHS]"};
-  if (!limits.SwapDir.empty()) lines.push_back("SwapDir=" + limits.SwapDir);
+  if (!swapDirKey.empty()) lines.push_back("SwapDir=" + swapDirKey);
   lines.push_back("[memory]");
   lines.push_back("HeapMin=" + std::to_string(limits.HeapMin));
   lines.push_back("DiskMin=" + std::to_string(limits.DiskMin));

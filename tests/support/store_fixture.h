@@ -15,24 +15,36 @@
 #include "platform/ems.h"
 #include "tests/support/temp_dir.h"
 
+// The "memory" keys of the configuration.
 struct Limits {
   std::int64_t HeapMin = 262144;
   std::int64_t DiskMin = 262144;
   std::int64_t EmsPagesMin = 4;
-  std::string SwapDir;  // the "SwapDir" key in block "PATHS"; none when empty
+
+  Limits Heap(std::int64_t heapMin) const { return With(&Limits::HeapMin, heapMin); }
+  Limits Disk(std::int64_t diskMin) const { return With(&Limits::DiskMin, diskMin); }
+  Limits Ems(std::int64_t emsPagesMin) const { return With(&Limits::EmsPagesMin, emsPagesMin); }
+
+ private:
+  Limits With(std::int64_t Limits::*field, std::int64_t value) const {
+    Limits changed = *this;
+    changed.*field = value;
+    return changed;
+  }
 };
 
 // Neither the heap nor EMS has room: every block goes to a swap file.
-inline const Limits DiskOnly{.HeapMin = 1 << 30, .EmsPagesMin = 30000};
+inline const Limits DiskOnly = Limits().Heap(1 << 30).Ems(30000);
 
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // VmInit and VmSetLimits with a configuration of these limits.
-  void Open(const Limits& limits = {});
+  // VmInit and VmSetLimits with a configuration of these limits and, when
+  // not empty, the "SwapDir" key of block "PATHS".
+  void Open(const Limits& limits = {}, const std::string& swapDirKey = "");
 
-  TempDir config, temp, work;  // work is the current directory
+  TempDir config, temp, work, key;  // work is the current directory; key for the SwapDir key
 
  private:
   std::optional<std::string> savedTemp_;
