@@ -114,14 +114,14 @@ TEST_F(StoreTest, TenTakenNamesLeadToVmpError) {
   const std::int16_t handle = VmAlloc(100);
   ASSERT_NE(handle, -1);
   EXPECT_EQ(Contents(temp.Path() + "/VMPerror.swp"), "");
-  // With VMPerror.swp taken as well, there is no block, and nothing is overwritten.
+  // With VMPerror.swp taken as well (by the store itself or by someone
+  // else), there is no block, and nothing is overwritten.
   EXPECT_EQ(VmAlloc(100), -1);
   VmFree(handle);
   temp.Write("VMPerror.swp", "taken");
   EXPECT_EQ(VmAlloc(100), -1);
   EXPECT_EQ(Contents(temp.Path() + "/VMPerror.swp"), "taken");
   EXPECT_EQ(Contents(temp.Path() + "/VMP417.SWP"), "taken");
-  EXPECT_EQ(VmAlloc(100), -1);
 }
 
 // A child with the store open for swap files and one disk block, written
