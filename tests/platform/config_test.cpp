@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/config.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -97,6 +99,9 @@ TEST_F(ConfigTest, MissingFileGivesErrorOne) {
   EXPECT_EQ(GraphResult(), 1);
   EXPECT_EQ(GraphResult(), 0);  // reset by the first call
   EXPECT_FALSE(IniFindFirst("AutoCad", "Layer", value));
+  EXPECT_EQ(GraphResult(), 1);
+  std::filesystem::create_directory(dir.Path() + "/ORBANEX.INI");  // a directory of that name
+  EXPECT_FALSE(IniReadString("hardware", "video", value));
   EXPECT_EQ(GraphResult(), 1);
 }
 
