@@ -17,7 +17,7 @@ using Notices = std::vector<std::pair<int, int>>;
 
 Notices received;
 void Collect(Event e) {
-  if (e.Kind == EvItem) received.emplace_back(e.Id, e.Notice);
+  if (e.Kind == EvItem) received.emplace_back(+e.Id, +e.Notice);
 }
 
 // A group that draws its children and forwards what it is told.
@@ -30,7 +30,7 @@ class ForwardingGroup : public DlgGroup {
     DrawChildren();
   }
   void HandleEvent(const Event& e) override {
-    if (e.Kind == EvItem) Told.emplace_back(e.Id, e.Notice);
+    if (e.Kind == EvItem) Told.emplace_back(+e.Id, +e.Notice);
   }
   Notices Told;
 };
