@@ -7,6 +7,7 @@
 #include "dialogs/message_box.h"
 #include "platform/heap.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "viewer/viewer.h"
 
 namespace dialog_test {
 namespace {
@@ -118,13 +119,19 @@ TEST_F(MessageBoxTest, AMessageEndsOnOkButNotOnEsc) {
   }
 }
 
-TEST_F(MessageBoxTest, OpeningAndClosingTheQuestionLeavesTheArenaAsItWas) {
-  for (int i = 0; i < 200; ++i) {
+TEST_F(MessageBoxTest, TenThousandQuitQuestionsLeaveTheArenaAsItWas) {
+  Viewer.Running = true;
+  for (int i = 0; i < 10000; ++i) {
     Feed({Key(27)});
-    ASSERT_FALSE(AskYesNo(Question{"Programm wirklich beenden ?", 60, 60, ""}));
+    ConfirmQuit();
+    ASSERT_TRUE(Viewer.Running);
+    ASSERT_EQ(PanelLevel(), 1);
   }
   EXPECT_EQ(MemAvail(), arenaAtStart);
   EXPECT_EQ(MaxAvail(), arenaAtStart);
+  Feed({Ctrl('m')});
+  ConfirmQuit();
+  EXPECT_FALSE(Viewer.Running);
 }
 
 TEST(WarningIcon, IsATriangleWithAnExclamationMark) {
