@@ -134,6 +134,37 @@ TEST_F(MessageBoxTest, TenThousandQuitQuestionsLeaveTheArenaAsItWas) {
   EXPECT_FALSE(Viewer.Running);
 }
 
+// A box whose button opens a message, which opens a question.
+std::vector<std::vector<std::uint8_t>> screens;
+void AskInside(Event e) {
+  if (e.Kind == EvItem && e.Id == 1 && e.Notice == NtActivated) {
+    screens.push_back(Snapshot());
+    ShowMessage(100, 100, "Laufwerk nicht bereit.");
+    screens.push_back(Snapshot());
+  }
+  StdDialogProc(e);
+}
+
+TEST_F(MessageBoxTest, NestedBoxesPutTheScreenBackInReverseOrder) {
+  PaintPattern();
+  const auto before = Snapshot();
+  screens.clear();
+  Dialog outer;
+  outer.Init(400, 200, DfCaption, AskInside);
+  outer.SetTitle("Aussen");
+  outer.Add(std::make_unique<PushButton>(10, 10, 100, 30, 1, "Weiter"));
+  outer.Draw();
+  // Space on the button opens the message; in the message, Space on OK
+  // (Tab to it first) ends it; Esc then ends the outer box.
+  Feed({Key(' '), Ctrl('i'), Key(' '), Key(27)});
+  outer.Execute();
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(screens[1], screens[0]) << "the message put the outer box back";
+  outer.Done();
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(MemAvail(), arenaAtStart);
+}
+
 TEST(WarningIcon, IsATriangleWithAnExclamationMark) {
   // The set columns of a row, as first..last runs.
   const auto runs = [](int row) {
