@@ -416,6 +416,17 @@ TEST_F(ListBoxTest, LoadingStopsWhenTheLargestFreeBlockIsFourKilobytes) {
   }
 }
 
+TEST_F(ListBoxTest, ALongListStopsAtTheLargestCount) {
+  source = Names(40000);
+  ListBox box(20, 20, 12, 5, BoxId, FirstEntry, NextEntry);
+  EXPECT_EQ(box.Count, 32767);
+  box.HandleEvent(Ext(CtrlPgDn));
+  EXPECT_EQ(box.TopIndex, 32767 - 5);
+  EXPECT_EQ(box.Top->Text, Name(32762));
+  EXPECT_EQ(box.ScrollBar->Position, 32767 - 5);
+  box.Done();
+}
+
 TEST_F(ListBoxTest, ReloadTakesTheNewEntriesAndPutsTheCursorOnTheFirst) {
   Dialog d;
   ListBox* box = Open(d, 20);
