@@ -29,7 +29,7 @@ ListBox* theBox = nullptr;
 
 void Proc(Event e) {
   if (e.Kind != EvItem) return;
-  notices.emplace_back(e.Id, e.Notice);
+  notices.emplace_back(+e.Id, +e.Notice);  // copies: the record is packed
   if (e.Notice == NtChosen && theBox != nullptr) chosen.push_back(theBox->SelectedText());
   StdDialogProc(e);
 }

@@ -18,7 +18,7 @@ using Notices = std::vector<std::pair<int, int>>;  // (Id, Notice)
 Notices notices;
 
 void NoticeProc(Event e) {
-  if (e.Kind == EvItem) notices.emplace_back(e.Id, e.Notice);
+  if (e.Kind == EvItem) notices.emplace_back(+e.Id, +e.Notice);  // copies: the record is packed
   StdDialogProc(e);
 }
 
@@ -257,8 +257,8 @@ TEST_F(ListBoxTest, TheScrollBarDropSetsTheTopAndStopsAtTheLastEntry) {
     Event posted{};
     GetEvent(posted);
     EXPECT_EQ(posted.Kind, EvItem);
-    EXPECT_EQ(posted.Notice, NtWantFocus) << "the list box asks for the focus back";
-    EXPECT_EQ(posted.Id, BoxId);
+    EXPECT_EQ(+posted.Notice, NtWantFocus) << "the list box asks for the focus back";
+    EXPECT_EQ(+posted.Id, BoxId);
     d.Done();
   }
 }

@@ -19,7 +19,7 @@ DlgScrollBar* watched = nullptr;
 
 void NoticeProc(Event e) {
   if (e.Kind != EvItem) return;
-  notices.emplace_back(e.Id, e.Notice);
+  notices.emplace_back(+e.Id, +e.Notice);  // copies: the record is packed
   if (e.Notice == NtScrollTrack && watched != nullptr) trackedPositions.push_back(watched->Position);
   StdDialogProc(e);
 }
