@@ -60,7 +60,9 @@ std::string FileNameLine::VisibleText() const {
 
 int FileNameLine::CellX(int c) const { return Bounds.X1 + c * CharWidth + 4; }
 int FileNameLine::CellTop() const { return Bounds.Y1 + 3; }
-int FileNameLine::CellBottom() const { return Bounds.Y1 + CharHeight + 1; }
+// The whole character cell of the font: its last row holds descenders, which
+// a cell one row shorter would leave behind when characters move.
+int FileNameLine::CellBottom() const { return Bounds.Y1 + CharHeight + 2; }
 
 void FileNameLine::PaintCell(int c, std::uint8_t ink, std::uint8_t paper) const {
   if (c < 0 || c >= Cols) return;
