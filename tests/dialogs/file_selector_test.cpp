@@ -11,7 +11,12 @@
 #include "dialogs/file_selector.h"
 #include "dialogs/list_box.h"
 #include "platform/dos.h"
+#include "kernel/application.h"
+#include "platform/config.h"
+#include "platform/font.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/support/png_read.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace dialog_test {
@@ -42,6 +47,15 @@ void LoadBoxProc(Event e) {
     dialog->EndModal();
     dialog->Flags |= DfCancelled;
   }
+}
+
+// The load dialog as the viewer builds it, not yet drawn.
+FileSelector* BuildLoadBox(Dialog& box, const std::string& directory) {
+  box.Init(440, 210, DfCaption, LoadBoxProc);
+  box.SetTitle("DXF-Datei laden");
+  box.Add(std::make_unique<PushButton>(360, 10, 70, 30, 97, "OK"))->SetEndsOk();
+  box.Add(std::make_unique<PushButton>(360, 50, 70, 30, 98, "Abbruch"))->SetEndsCancel();
+  return box.Add(std::make_unique<FileSelector>(20, 20, 6, SelectorId, directory, "*.DXF"));
 }
 
 Names EntriesOf(const DlgItem* item) {
@@ -82,14 +96,7 @@ class FileSelectorTest : public DialogTest {
     SetDriveEquipment({});
     DialogTest::TearDown();
   }
-  // The load dialog as the viewer builds it, not yet drawn.
-  void Build(const std::string& directory) {
-    box.Init(440, 210, DfCaption, LoadBoxProc);
-    box.SetTitle("DXF-Datei laden");
-    box.Add(std::make_unique<PushButton>(360, 10, 70, 30, 97, "OK"))->SetEndsOk();
-    box.Add(std::make_unique<PushButton>(360, 50, 70, 30, 98, "Abbruch"))->SetEndsCancel();
-    selector = box.Add(std::make_unique<FileSelector>(20, 20, 6, SelectorId, directory, "*.DXF"));
-  }
+  void Build(const std::string& directory) { selector = BuildLoadBox(box, directory); }
   // A click at a point of the client area.
   void Click(int x, int y) {
     const auto sx = static_cast<std::int16_t>(box.Client.X1 + x), sy = static_cast<std::int16_t>(box.Client.Y1 + y);
@@ -230,6 +237,147 @@ TEST_F(FileSelectorTest, TheRootIsListedForABackslashAndAFailedLookupGivesNothin
   EXPECT_EQ(SelectorFileName(nullptr), "");
   EXPECT_EQ(SelectorFileName(box.FindItem(97)), "") << "not a selector";
   box.Done();
+}
+
+void Ignore(Event) {}
+
+// The whole toolkit in this process on the headless driver, the input from a
+// script. ORBANEX_SHOTS=DIR keeps the screenshots there to be looked at.
+class FileSelectorScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("VDI_SHOT");
+    unsetenv("VDI_OPLOG");
+    ResetApplicationState();
+    ResetEventState();
+    ResetMouseState();
+    ResetFont();
+    HeapReset();
+    ResetPanelStack();
+    SetDriveEquipment({});
+    startCwd = HostCwd();
+    symlink(PROGRAM_DIR "/ORBANEX.rsc", (program.Path() + "/ORBANEX.rsc").c_str());
+    program.Write("ORBANEX.INI", HeadlessIni());
+    ApplicationDir = program.DosPath();
+    const char* keep = std::getenv("ORBANEX_SHOTS");
+    shots = keep != nullptr ? keep : program.Path();
+    char real[PATH_MAX];
+    root = realpath(tree.Path().c_str(), real) ? real : tree.Path();
+    std::filesystem::create_directory(root + "/Teile");
+    for (const char* file : {"plan.dxf", "haus.dxf", "Teile/plan2.dxf", "Teile/rad.dxf"})
+      tree.Write(file, "0\r\nEOF\r\n");
+  }
+  void TearDown() override {
+    CloseApplication();
+    ResetApplicationState();
+    ResetEventState();
+    unsetenv("VDI_SCRIPT");
+    EXPECT_EQ(HostCwd(), startCwd) << "the start directory is current again";
+    if (chdir(startCwd.c_str()) != 0) ADD_FAILURE() << "back to " << startCwd;
+  }
+  std::string Shot(const std::string& name) const { return shots + "/" + name + ".png"; }
+
+  TempDir program, tree;
+  std::string root, shots, startCwd;
+};
+
+TEST_F(FileSelectorScreenTest, TheUserTypesChangesDirectoriesAndChoosesAFile) {
+  // The load dialog lies at (99, 112) on the desktop; its client area starts
+  // at screen (100, 136). The selector's children in screen pixels:
+  const int line = 100 + 158, lineY = 136 + 28;
+  const int fileX = 100 + 30, firstFileY = 136 + 62 + 7;
+  const int dirX = 100 + 158, firstDirY = 136 + 90 + 7;
+  std::string script;
+  const auto add = [&script](const std::string& command) { script += command + "\n"; };
+  add("shot " + Shot("selector-1-open"));
+  add("click " + std::to_string(line) + " " + std::to_string(lineY));
+  add("shot " + Shot("selector-2-selected"));
+  add("key Backspace");
+  add("type p*");
+  add("wait 7");  // one blink: the cursor block shows behind the text
+  add("shot " + Shot("selector-3-typed"));
+  add("key Enter");
+  add("shot " + Shot("selector-4-mask"));
+  add("click " + std::to_string(dirX) + " " + std::to_string(firstDirY + 14));  // Teile
+  add("shot " + Shot("selector-5-teile"));
+  add("click " + std::to_string(dirX) + " " + std::to_string(firstDirY));  // ..
+  add("click " + std::to_string(fileX) + " " + std::to_string(firstFileY));  // plan.dxf
+  add("shot " + Shot("selector-6-chosen"));
+  add("click 495 161");  // OK
+  program.Write("input.script", script);
+  setenv("VDI_SCRIPT", (program.Path() + "/input.script").c_str(), 1);
+  ASSERT_EQ(OpenApplication(Ignore, 0, "ORBANEX"), 0);
+
+  Dialog box;
+  BuildLoadBox(box, DosPathOfHost(root) + "\\");
+  box.Draw();
+  box.Execute();
+  EXPECT_FALSE(box.Flags & DfCancelled);
+  EXPECT_EQ(SelectorDirectory(), DosPathOfHost(root));
+  EXPECT_EQ(SelectorFileName(box.FindItem(SelectorId)), "plan.dxf");
+  box.Done();
+
+  // The line's margin: inverted while selected, plain once typed in.
+  const int marginX = 100 + 148 + 2, marginY = 136 + 20 + 2;
+  const struct {
+    const char* Name;
+    int X, Y;
+    std::uint32_t Colour;
+  } looks[] = {
+      {"selector-1-open", marginX, marginY, VgaColour(15)},
+      {"selector-2-selected", marginX, marginY, VgaColour(0)},
+      {"selector-3-typed", marginX, marginY, VgaColour(15)},
+      // The cursor block behind "p*" (cell 2) after one blink.
+      {"selector-3-typed", 100 + 148 + 2 * 8 + 4, 136 + 20 + 3, VgaColour(0)},
+  };
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.Name);
+    Picture picture;
+    ASSERT_TRUE(ReadPng(Shot(look.Name), picture));
+    EXPECT_EQ(picture.At(look.X, look.Y), look.Colour);
+  }
+}
+
+TEST_F(FileSelectorScreenTest, AFloppyWithoutADiskShowsTheRetryBox) {
+  SetDriveEquipment({1, false});
+  // [A:] is the third directory entry; the box is centred: its client area
+  // starts at screen (120, 194), "Wiederholen" at (130, 234), "Abbrechen"
+  // at (320, 234), each 140 x 30.
+  std::string script;
+  const auto add = [&script](const std::string& command) { script += command + "\n"; };
+  add("click 258 261");
+  add("shot " + Shot("selector-7-not-ready"));
+  add("click 200 249");  // Wiederholen: asked again
+  add("shot " + Shot("selector-8-asked-again"));
+  add("click 390 249");  // Abbrechen
+  add("shot " + Shot("selector-9-given-up"));
+  add("click 495 201");  // Abbruch
+  program.Write("input.script", script);
+  setenv("VDI_SCRIPT", (program.Path() + "/input.script").c_str(), 1);
+  ASSERT_EQ(OpenApplication(Ignore, 0, "ORBANEX"), 0);
+
+  Dialog box;
+  BuildLoadBox(box, DosPathOfHost(root));
+  box.Draw();
+  box.Execute();
+  EXPECT_TRUE(box.Flags & DfCancelled);
+  EXPECT_EQ(SelectorDirectory(), DosPathOfHost(root)) << "cancelling leaves the directory";
+  box.Done();
+  SetDriveEquipment({});
+
+  // A point of the file list that the box covers while it is open.
+  const struct {
+    const char* Name;
+    std::uint32_t Colour;
+  } looks[] = {{"selector-7-not-ready", VgaColour(RoleColour(RoleDlgBkGnd))},
+               {"selector-8-asked-again", VgaColour(RoleColour(RoleDlgBkGnd))},
+               {"selector-9-given-up", VgaColour(RoleColour(RoleDlgListBkGnd))}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.Name);
+    Picture picture;
+    ASSERT_TRUE(ReadPng(Shot(look.Name), picture));
+    EXPECT_EQ(picture.At(200, 285), look.Colour);
+  }
 }
 
 }  // namespace
