@@ -432,7 +432,7 @@ TEST_F(MenuTest, BoxesAtTheRightEdgeAreShiftedOntoTheScreen) {
 TEST_F(MenuTest, ItemsAreFoundCheckedAndChangedByCommand) {
   MenuRecords file;
   file.Title('E', "&Empty").Title('D', "&Datei").Item(0, 'A', 7, "&Alpha").Item(0, 'B', 7, "&Beta");
-  file.Title('F', "&F").Item(0, 'Z', 205, "&Zoom");
+  file.Title('F', "&F").Item(0, 'Z', 205, "&Zoom").Item(129, 'Y', 300, std::string(23, 'y'));
   Start(file);
   EXPECT_EQ(GetMenuItemText(MenuTree, 7), "&Alpha") << "the first item with the command";
   EXPECT_EQ(GetMenuItemText(MenuTree, 8), "");
@@ -458,6 +458,11 @@ TEST_F(MenuTest, ItemsAreFoundCheckedAndChangedByCommand) {
   EXPECT_EQ(FindMenuItem(MenuTree, 206)->HotKey(), 'A');
   ChangeMenuItem(MenuTree, 206, std::string(30, 'x'), 206, 'X');
   EXPECT_EQ(GetMenuItemText(MenuTree, 206), std::string(23, 'x'));
+  // Flags 129 less the check mark leave 1, the value of a title record in
+  // the file: the item stays an item and keeps all 23 characters.
+  CheckMenuItem(MenuTree, 300, 0);
+  EXPECT_EQ(FindMenuItem(MenuTree, 300)->ItemFlags(), 1);
+  EXPECT_EQ(GetMenuItemText(MenuTree, 300), std::string(23, 'y'));
   received.clear();
   Send(AltKey('F'));
   Send(KeyEvent('x'));
