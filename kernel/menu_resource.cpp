@@ -82,6 +82,7 @@ MenuRecord* LoadMenuResource(const std::string& name) {
     const long got = file.Read(record.Bytes.data(), RecordSize);
     if (got == 0) break;
     if (got != static_cast<long>(RecordSize)) RunError(DiskReadError, 0, 0);
+    record.Title = record.Bytes[0] == 1;
     MenuRecord& kept = Records().emplace_back(record);
     if (kept.IsTitle()) {
       SetLink(kept, NextTitleOffset, nullptr);

@@ -14,8 +14,11 @@
 // loaded tree plus one; 0 is none.
 struct MenuRecord {
   std::array<std::uint8_t, 32> Bytes{};
+  // Byte 0 was 1 when the record was read. An item's flags may take that
+  // value later (129 less the check mark); it stays an item.
+  bool Title = false;
 
-  bool IsTitle() const { return Bytes[0] == 1; }
+  bool IsTitle() const { return Title; }
   std::uint8_t ItemFlags() const { return Bytes[0]; }
   std::uint8_t HotKey() const { return Bytes[1]; }
   std::int16_t Command() const { return static_cast<std::int16_t>(Bytes[2] | (Bytes[3] << 8)); }

@@ -433,7 +433,7 @@ TEST_F(MenuTest, BoxesAtTheRightEdgeAreShiftedOntoTheScreen) {
 TEST_F(MenuTest, ItemsAreFoundCheckedAndChangedByCommand) {
   MenuRecords file;
   file.Title('E', "&Empty").Title('D', "&Datei").Item(0, 'A', 7, "&Alpha").Item(0, 'B', 7, "&Beta");
-  file.Title('F', "&F").Item(0, 'Z', 205, "&Zoom");
+  file.Title('F', "&F").Item(0, 'Z', 205, "&Zoom").Item(129, 'Y', 300, std::string(23, 'y'));
   Start(file);
   EXPECT_EQ(GetMenuItemText(MenuTree, 7), "&Alpha") << "the first item with the command";
   EXPECT_EQ(GetMenuItemText(MenuTree, 8), "");
@@ -459,6 +459,11 @@ TEST_F(MenuTest, ItemsAreFoundCheckedAndChangedByCommand) {
   EXPECT_EQ(FindMenuItem(MenuTree, 206)->HotKey(), 'A');
   ChangeMenuItem(MenuTree, 206, std::string(30, 'x'), 206, 'X');
   EXPECT_EQ(GetMenuItemText(MenuTree, 206), std::string(23, 'x'));
+  // Flags 129 less the check mark leave 1, the value of a title record in
+  // the file: the item stays an item and keeps all 23 characters.
+  CheckMenuItem(MenuTree, 300, 0);
+  EXPECT_EQ(FindMenuItem(MenuTree, 300)->ItemFlags(), 1);
+  EXPECT_EQ(GetMenuItemText(MenuTree, 300), std::string(23, 'y'));
   received.clear();
   Send(AltKey('F'));
   Send(KeyEvent('x'));
@@ -503,17 +508,38 @@ TEST_F(MenuTest, WithoutRoomInTheStoreTheMessageEndsTheProgram) {
 TEST_F(MenuTest, EveryDrawingKeepsTheWriteModeAndHidesTheCursor) {
   Start(ViewerLikeMenu());
   SetWriteMode(1);
+  ShowMouse();  // the cursor on the screen, as in the running program
   Recorder.Clear();
   Send(AltKey('D'));
   Send(ExtKey(Down));
+  Click(80, 10);      // another title
+  Click(600, 10);     // the help entry
+  Send(ExtKey(F1));   // the help entry by key
+  Send(AltKey('D'));
+  Click(80, 41);      // an item
+  Send(AltKey('D'));
   Send(KeyEvent('b'));  // chosen: the command is dispatched in the caller's mode
   EXPECT_EQ(GetWriteMode(), 1);
   const std::vector<std::string> modes = Calls("SetWriteMode");
   ASSERT_FALSE(modes.empty());
   EXPECT_EQ(modes.front(), "SetWriteMode 0");
   EXPECT_EQ(modes.back(), "SetWriteMode 1");
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].Id, 0);
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].Id, 102);
+  EXPECT_EQ(received[1].Id, 0);
+  // Nothing is drawn or saved while the cursor is on the screen.
+  bool shown = true;
+  for (const std::string& call : Recorder.Calls) {
+    const std::string name = call.substr(0, call.find(' '));
+    if (name == "EraseCursor" || name == "DrawCursor") {
+      EXPECT_EQ(shown, name == "EraseCursor") << call;
+      shown = name == "DrawCursor";
+    } else if (name == "Line" || name == "FillBar" || name == "OutText" || name == "GetImage" || name == "PutImage") {
+      EXPECT_FALSE(shown) << call;
+    }
+  }
+  EXPECT_TRUE(shown);
+  HideMouse();
 }
 
 }  // namespace
