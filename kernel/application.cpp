@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dialogs/message_box.h"
 #include "kernel/menu.h"
 #include "kernel/menu_resource.h"
 #include "platform/config.h"
@@ -211,9 +212,8 @@ void UncoverClient(std::int16_t id) {
   kernel.Slot[id].Role = id == kernel.AppClient ? RoleMain : RoleWindow;
 }
 
-// Belongs to nobody: the event is dropped. (The message box that reports it
-// comes with the message boxes.)
-void NILProc(Event) {}
+// Belongs to nobody: the event is reported and dropped.
+void NILProc(Event) { ShowMessage(40, 40, Cp437Text("NILProc schluckt das Event! ")); }
 
 ClientInfo ClientSlot(int slot) {
   if (slot < 0 || slot >= ClientSlots) return {};

@@ -31,3 +31,5 @@ int RunViewer();
 
 // The main application's handler: the menu commands.
 void ViewerCommand(Event e);
+// Asks "Programm wirklich beenden ?"; on yes the main loop ends.
+void ConfirmQuit();
