@@ -340,3 +340,26 @@ std::int64_t DiskFree() {
   if (statvfs(".", &info) != 0) return -1;
   return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
 }
+
+namespace {
+
+DriveEquipment drives;
+
+}  // namespace
+
+void SetDriveEquipment(const DriveEquipment& equipment) { drives = equipment; }
+
+int FloppyDrives() { return drives.Floppies; }
+
+int LogicalDriveMap(int drive) {
+  if (drives.Floppies != 1 || (drive != 1 && drive != 2)) return 0;
+  return drives.SingleFloppyAsB ? 2 : 1;
+}
+
+bool DriveValid(int drive) {
+  if (drive == 1 || drive == 2) return drives.Floppies >= 1;
+  return drive == 3;
+}
+
+// A DOS without LASTDRIVE in its configuration reports drives A: to E:.
+int LogicalDrives() { return 5; }

@@ -67,10 +67,23 @@ bool GetFileAttr(std::string_view dosPath, std::uint8_t& attributes);
 bool MatchesWildcard(std::string_view name, std::string_view pattern);
 // Free bytes on the drive of the current directory.
 std::int64_t DiskFree();
-// The PC's equipment list reports no floppy drives; C: is the only drive.
-inline constexpr int FloppyDrives = 0;
-inline bool DriveValid(int drive) { return drive == 3; }  // 1 = A:
-inline int LogicalDriveMap(int) { return 0; }
+// The drives as the PC reports them (drive numbers 1 = A:). Here the
+// equipment list shows no floppy drive and C: is the only drive; tests may
+// fit floppy drives, which hold no disk.
+struct DriveEquipment {
+  int Floppies = 0;
+  bool SingleFloppyAsB = false;  // one floppy drive, currently addressed as B:
+};
+void SetDriveEquipment(const DriveEquipment& equipment);
+// Floppy drives in the equipment list.
+int FloppyDrives();
+// The logical-drive map: for a floppy drive that also answers to a second
+// letter, the letter it is addressed as now (1 or 2); 0 otherwise.
+int LogicalDriveMap(int drive);
+// Whether selecting the drive makes it the current one.
+bool DriveValid(int drive);
+// The number of logical drives, as selecting the current drive reports it.
+int LogicalDrives();
 
 // A file opened for reading, in whole or in records.
 class DosFile {
