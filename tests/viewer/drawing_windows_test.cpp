@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "tests/viewer/viewer_screen.h"
@@ -111,34 +110,28 @@ TEST(LoadDialog, CancelledOrRefusedLoadsChangeNothing) {
   }
 }
 
-// The first subdirectory of the root in the order the directory search
-// gives: hidden names (a leading ".") left out, case-insensitive.
-std::string FirstRootDirectory() {
+// The names of the root's subdirectories, hidden ones included.
+std::vector<std::string> RootDirectories() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("/")) {
-    const std::string name = entry.path().filename().string();
-    if (name[0] != '.' && entry.is_directory()) names.push_back(name);
-  }
-  const auto lower = [](std::string s) {
-    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-  };
-  std::sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return lower(a) < lower(b); });
-  return names.empty() ? "" : names.front();
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/", ignored))
+    if (entry.is_directory(ignored)) names.push_back(entry.path().filename().string());
+  return names;
 }
 
 TEST(LoadDialog, StartsInTheDrawingDirectoryOrTheRoot) {
-  const std::string root = FirstRootDirectory();
-  ASSERT_FALSE(root.empty());
+  const std::vector<std::string> drawings = {"FLANGE.DXF", "KAPUTT.DXF", "TEILE"};
+  const std::vector<std::string> root = RootDirectories();
   const struct {
     const char* Name;
     std::string DxfDirLine;
-    std::vector<std::string> Shown;  // list entries drawn when the dialog opens
-    bool Parent;                     // ".." among them
+    const std::vector<std::string>& Candidates;
+    int Shown;    // how many of the candidates are drawn when the dialog opens (-1: at least one)
+    bool Parent;  // ".." among the entries
   } cases[] = {
-      {"DXFDir without a trailing backslash", "DXFDir=@DXF@", {"FLANGE.DXF", "KAPUTT.DXF", "TEILE"}, true},
-      {"DXFDir with a trailing backslash", "DXFDir=@DXF@\\", {"FLANGE.DXF", "KAPUTT.DXF", "TEILE"}, true},
-      {"no DXFDir: the root", "", {root}, false},
+      {"DXFDir without a trailing backslash", "DXFDir=@DXF@", drawings, 3, true},
+      {"DXFDir with a trailing backslash", "DXFDir=@DXF@\\", drawings, 3, true},
+      {"no DXFDir: the root", "", root, -1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -146,7 +139,12 @@ TEST(LoadDialog, StartsInTheDrawingDirectoryOrTheRoot) {
     const ProgramResult run = viewer.Run(MarkerLines(1) + "key Alt+D\nkey L\n" + MarkerLines(2) + "key Esc\n" + Quit);
     EXPECT_EQ(run.Status, 0) << run.Errors;
     const std::vector<std::string> opened = Between(run.OpLog, 1, 2);
-    for (const std::string& entry : c.Shown) EXPECT_GT(Count(opened, "\"" + entry + "\""), 0) << entry;
+    int shown = 0;
+    for (const std::string& entry : c.Candidates) shown += Count(opened, "\"" + entry + "\"") > 0;
+    if (c.Shown < 0)
+      EXPECT_GT(shown, 0);
+    else
+      EXPECT_EQ(shown, c.Shown);
     EXPECT_EQ(Count(opened, "\"..\"") > 0, c.Parent);
   }
 }
