@@ -1,5 +1,6 @@
 #include "dialogs/dialog.h"
 #include "dialogs/message_box.h"
+#include "dxf/layers.h"
 #include "dxf/reader.h"
 #include "kernel/menu.h"
 #include "kernel/window.h"
@@ -20,11 +21,15 @@ void MakeCurrent(int n) {
 }
 
 // The file is read again on every redraw; an unreadable one is reported on
-// every redraw too.
+// every redraw too. The layer table starts from the configuration's layers
+// each time: it only grows while files are read, so without this every redraw
+// would fill it further with the same entries, and once its 32 entries were
+// taken the layers of the next drawing would lose their colours.
 void Redraw(int n) {
   ClearView();
   const std::string& file = Viewer.DrawingFile[n - 1];
   if (file.empty()) return;
+  LoadLayerDefaults();
   if (DrawDxfFile(file) != DxfDrawn) ShowMessage(30, 30, Cp437Text("DXF kann nicht interpretiert werden."));
 }
 

@@ -48,6 +48,32 @@ TEST(DrawingWindows, OnlyALeftPressOrTheMenuMakesAWindowCurrent) {
   }
 }
 
+// Each window draws its own file in that file's colours, whatever was drawn
+// before, also in a tile redraw of all four after the zoomed view. (With one
+// layer table growing over all redraws, ALLKINDS.DXF and FLOORPLN.DXF, read
+// after the others, would lose the colours of their layers.)
+TEST(DrawingWindows, FourWindowsDrawFourFiles) {
+  const char* const files[4] = {"FLANGE.DXF", "TEXTE.DXF", "ALLKINDS.DXF", "FLOORPLN.DXF"};
+  const char* const typed[4] = {"FLANGE.DXF", "TEXTE.DXF", "TEILE\\ALLKINDS.DXF", "FLOORPLN.DXF"};
+  std::string script;
+  for (int n = 0; n < 4; ++n)
+    script += "key Alt+F\nkey " + std::to_string(n + 1) + "\n" + TypeInLoadDialog(typed[n]) + "key Enter\n";
+  const ViewerDir viewer;
+  const ProgramResult run = viewer.Run(script + "key Alt+F\nkey Z\n" + MarkerLines(1) + "key Alt+F\nkey A\n" +
+                                       MarkerLines(2) + "shot @DIR@/four.png\n" + Quit);
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  const Picture shot = viewer.Shot("four");
+  const std::vector<std::string> redraw = Between(run.OpLog, 1, 2);
+  EXPECT_EQ(FrameColours(shot), Frames(4));
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE(files[n]);
+    const Area client = Outer[n].Inside();
+    const Reference& reference = DxfShot(files[n], client.Width(), client.Height());
+    EXPECT_EQ(DifferentPixels(shot, client, reference.Image), 0);
+    EXPECT_EQ(LinesIn(redraw, client), reference.Lines);
+  }
+}
+
 // In the zoomed view the windows are closed: loading and clearing act on the
 // main area, and the current window keeps the result for the tiled view.
 TEST(DrawingWindows, LoadAndClearInTheZoomedViewUseTheMainArea) {
