@@ -1,11 +1,13 @@
-#include "viewer/viewer.h"
-
 #include "dialogs/message_box.h"
+#include "kernel/menu.h"
 #include "platform/text.h"
+#include "viewer/about.h"
+#include "viewer/viewer.h"
 
 namespace {
 
-constexpr std::int16_t QuitCommand = 0;
+// Index 0..3 of the current window.
+int Current() { return Viewer.CurrentWindow - CmWindow1; }
 
 }  // namespace
 
@@ -18,7 +20,54 @@ void ConfirmQuit() {
   if (AskYesNo(q)) Viewer.Running = false;
 }
 
+void ClearWindow() {
+  const int n = Current();
+  Viewer.DrawingFile[n].clear();
+  SelectClient(Viewer.DrawingWindow[n]);
+  DrawingWindowHandlers[n](RedrawEvent());
+}
+
+void LoadDrawing() {
+  // The "\" is appended whatever DrawingDir ends with: empty gives the root.
+  const std::string path = SelectFileBox(Cp437Text("DXF-Datei laden"), CutTo(Viewer.DrawingDir + "\\", MaxLine),
+                                         Cp437Text("*.DXF"));
+  if (path.empty()) return;
+  const int n = Current();
+  Viewer.DrawingFile[n] = path;
+  SelectClient(Viewer.DrawingWindow[n]);
+  DrawingWindowHandlers[n](RedrawEvent());
+}
+
 void ViewerCommand(Event e) {
   if (e.Kind != EvCommand) return;
-  if (e.Id == QuitCommand) ConfirmQuit();
+  switch (e.Id) {
+    case CmQuit:
+      ConfirmQuit();
+      return;
+    case CmLoad:
+      LoadDrawing();
+      return;
+    case CmClear:
+      ClearWindow();
+      return;
+    case CmZoom:
+      ChangeMenuItem(Viewer.ViewerMenu, CmZoom, Cp437Text("&Alle Fenster"), CmAllWindows, 'A');
+      ZoomWindow();
+      return;
+    case CmAllWindows:
+      ChangeMenuItem(Viewer.ViewerMenu, CmAllWindows, Cp437Text("&Zoom"), CmZoom, 'Z');
+      TileWindows();
+      return;
+    case CmAbout:
+      ShowAboutBox();
+      return;
+    default:
+      break;
+  }
+  if (e.Id < CmWindow1 || e.Id > CmWindow4) return;
+  // The window becomes current; the enlarged view also shows its drawing.
+  const Handler handler = DrawingWindowHandlers[e.Id - CmWindow1];
+  handler(e);
+  e.Kind = EvRedraw;
+  if (!Viewer.TiledView) handler(e);
 }

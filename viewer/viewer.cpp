@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "viewer/about.h"
 
 ViewerState Viewer;
 
@@ -35,8 +36,11 @@ int RunViewer() {
   }
   IniReadString("PATHS", "DXFDir", Viewer.DrawingDir);
   LoadLayerDefaults();
+  Viewer.StartLayers = LayerTable();
   Viewer.ActiveFrameColour = 15;
   Viewer.ViewerMenu = GetMenuTree();
+  ShowStartupNotice();
+  TileWindows();
   while (Viewer.Running) {
     GetEvent(Viewer.ViewerEvent);
     DispatchEvent(Viewer.ViewerEvent);

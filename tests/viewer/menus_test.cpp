@@ -90,7 +90,7 @@ const Step Walk[] = {
     {"key Left", 2, 1},
     {"press right\nrelease right", 0, 0},
     {"key Alt+I", 3, 1},
-    {"click 400 300", 0, 0},
+    {"click 319 300", 0, 0},  // in the gap between the drawing windows
     {"click 150 10", 3, 1},
     {"key Esc", 0, 0},
     {"key Alt+F", 2, 1},

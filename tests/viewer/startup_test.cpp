@@ -110,12 +110,21 @@ TEST(Startup, TheScreenShowsTheBackgroundRole) {
     ASSERT_TRUE(ReadPng(program.Path("screen.png"), screen));
     ASSERT_EQ(screen.Width, 640);
     ASSERT_EQ(screen.Height, 480);
-    // Every pixel below the menu bar and away from the mouse cursor (in the
-    // middle) has the colour.
+    // Every pixel below the menu bar, off the frames of the four drawing
+    // windows and away from the mouse cursor (in the middle) has the colour.
+    const auto onFrame = [](int x, int y) {
+      const int frames[4][4] = {{0, 25, 317, 249}, {322, 25, 639, 249}, {0, 255, 317, 479}, {322, 255, 639, 479}};
+      for (const auto& f : frames) {
+        const bool inside = f[0] <= x && x <= f[2] && f[1] <= y && y <= f[3];
+        if (inside && (x == f[0] || x == f[2] || y == f[1] || y == f[3])) return true;
+      }
+      return false;
+    };
     int wrong = 0;
     for (int y = 22; y < 480; ++y)
       for (int x = 0; x < 640; ++x)
-        if ((x < 300 || x > 360 || y < 220 || y > 280) && screen.At(x, y) != VgaColour(c.Colour)) ++wrong;
+        if ((x < 300 || x > 360 || y < 220 || y > 280) && !onFrame(x, y) && screen.At(x, y) != VgaColour(c.Colour))
+          ++wrong;
     EXPECT_EQ(wrong, 0);
     EXPECT_NE(screen.At(321, 242), VgaColour(c.Colour)) << "the cursor is drawn at the centre";
   }
