@@ -1,0 +1,360 @@
+#include "dialogs/list_box.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "platform/draw.h"
+#include "platform/graphics.h"
+#include "platform/heap.h"
+#include "platform/mouse.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr std::int16_t ArrowWidth = 15, ArrowHeight = 8;
+// Loading goes on only while the heap's largest free block exceeds this.
+constexpr std::size_t LoadReserve = 4096;
+constexpr std::uint8_t Space = 32;
+constexpr std::uint8_t ScanUp = 0x48, ScanDown = 0x50, ScanPgUp = 0x49, ScanPgDn = 0x51, ScanCtrlPgUp = 0x84,
+                       ScanCtrlPgDn = 0x76;
+
+using ArrowImage = std::array<std::uint8_t, 16>;
+
+// One row of an arrow image with the columns First..Last set.
+constexpr void SetColumns(ArrowImage& image, int row, int first, int last) {
+  for (int column = first; column <= last; ++column)
+    image[row * 2 + column / 8] |= static_cast<std::uint8_t>(0x80 >> (column % 8));
+}
+
+// A triangle of 1, 3, 5, 7 and 9 pixels centred on column 7, then a stem in
+// columns 6..8; the down arrow is the same image upside down.
+constexpr ArrowImage Arrow(bool up) {
+  ArrowImage image{};
+  for (int step = 0; step < 5; ++step) SetColumns(image, up ? step : 7 - step, 7 - step, 7 + step);
+  for (int step = 0; step < 3; ++step) SetColumns(image, up ? 5 + step : step, 6, 8);
+  return image;
+}
+
+std::uint8_t Ink() { return RoleColour(RoleDlgItemColor); }
+std::uint8_t Light() { return RoleColour(RoleDlgItemBkGnd); }
+std::uint8_t ListBackground() { return RoleColour(RoleDlgListBkGnd); }
+
+std::int16_t I16(int value) { return static_cast<std::int16_t>(value); }
+
+}  // namespace
+
+constexpr std::array<std::uint8_t, 16> UpArrowIcon = Arrow(true);
+constexpr std::array<std::uint8_t, 16> DownArrowIcon = Arrow(false);
+
+ListBox::ListBox(std::int16_t x, std::int16_t y, std::int16_t cols, std::int16_t rows, std::int16_t id,
+                 ListEntryProc firstProc, ListEntryProc nextProc)
+    : DlgGroup(x, y, id), Cols(cols), Rows(rows), FirstProc(firstProc), NextProc(nextProc) {
+  const int w = CharWidth, h = CharHeight;
+  Bounds = Rect16{x, y, I16(x + w * cols + 2), I16(y + h * rows + 1)};
+  Flags |= IfClosedGroup;
+  const std::int16_t x2 = Bounds.X2, y1 = Bounds.Y1;
+  auto* up = AddChild(std::make_unique<IconButton>(x2, y1, I16(2 * w), I16(h), ArrowWidth, ArrowHeight,
+                                                   ListUpArrowId, 'U', UpArrowIcon.data()));
+  auto* down = AddChild(std::make_unique<IconButton>(x2, I16(y1 + 1 + h * (rows - 1)), I16(2 * w), I16(h),
+                                                     ArrowWidth, ArrowHeight, ListDownArrowId, 'D', DownArrowIcon.data()));
+  ScrollBar = AddChild(std::make_unique<VScrollBar>(x2, I16(y1 + h), I16(h * (rows - 2)), rows, Count,
+                                                    ListScrollBarId));
+  AdoptChildren();
+  Load();
+  Top = First;
+  Current = First;
+  up->SetAutoRepeat();
+  down->SetAutoRepeat();
+}
+
+void ListBox::FreeEntries() {
+  entries_.clear();
+  First = Current = Top = nullptr;
+}
+
+void ListBox::Append(ListEntry*& last, const std::string& text) {
+  ++Count;
+  ListEntry& entry = entries_.emplace_back();
+  entry.Prev = last;
+  entry.Text = CutTo(text, MaxListText);
+  if (last != nullptr) last->Next = &entry;
+  if (First == nullptr) First = &entry;
+  last = &entry;
+}
+
+void ListBox::Load() {
+  FreeEntries();
+  TopIndex = 0;
+  Count = 0;
+  ListEntry* last = nullptr;
+  std::string text;
+  bool done = true;
+  if (FirstProc != nullptr) FirstProc(text, done);
+  if (!done) Append(last, text);
+  while (!done && NextProc != nullptr) {
+    if (MaxAvail() <= LoadReserve) break;  // the list keeps what it has
+    NextProc(text, done);
+    if (!done) Append(last, text);
+  }
+  ScrollBar->SetTotal(Count);
+  ScrollBar->SetPosition(0);
+}
+
+void ListBox::Reload() {
+  Load();
+  Invalidate();
+  Top = First;
+  Current = First;
+  CurRow = 0;
+  Selection.clear();
+  Draw();
+}
+
+void ListBox::Done() {
+  FreeEntries();
+  DlgGroup::Done();
+}
+
+void ListBox::Draw() {
+  if (Has(IfHidden)) return;
+  HideMouse();
+  const int w = CharWidth, h = CharHeight;
+  const int x1 = Bounds.X1, y1 = Bounds.Y1, x2 = Bounds.X2, y2 = Bounds.Y2;
+  if (Has(IfDirty)) {
+    Validate();
+    DrawFrame(Bounds.X1, Bounds.Y1, I16(x2 + 2 * w), Bounds.Y2, Ink());
+    FillBar(I16(x1 + 1), I16(y1 + 1), I16(x2 - 1), I16(y2 - 1), ListBackground());
+    DrawLine(Bounds.X2, Bounds.Y1, Bounds.X2, Bounds.Y2, Ink());
+    const ListEntry* entry = Top;
+    for (int line = 0; entry != nullptr && line < Rows; ++line, entry = entry->Next)
+      OutText(I16(x1 + 2), I16(y1 + h * line + 2), CutTo(entry->Text, Cols), Ink(), 0);
+    DrawChildren();
+  }
+  CursorBar();
+  ShowMouse();
+}
+
+void ListBox::CursorBar(std::int16_t row, bool focused) {
+  const int w = CharWidth, h = CharHeight;
+  const int x1 = Bounds.X1, y1 = Bounds.Y1;
+  HideMouse();
+  FillBar(I16(x1 + 1), I16(y1 + 1 + h * row), I16(x1 + 1 + w * Cols), I16(y1 + h * row + h),
+          focused ? Ink() : Light());
+  if (Current != nullptr)
+    OutText(I16(x1 + 2), I16(y1 + 2 + h * row), CutTo(Current->Text, Cols), focused ? Light() : Ink(), 0);
+  ShowMouse();
+}
+
+void ListBox::ContentUp() {
+  const int w = CharWidth, h = CharHeight;
+  const int x1 = Bounds.X1, y1 = Bounds.Y1;
+  HideMouse();
+  CopyArea(I16(x1 + 1), I16(y1 + 1 + h), I16(x1 + 1), I16(y1 + 1), I16(w * Cols), I16(h * (Rows - 1)));
+  FillBar(I16(x1 + 1), I16(y1 + 1 + h * (Rows - 1)), I16(x1 + 1 + w * Cols), I16(y1 + h * Rows), Light());
+  OutText(I16(x1 + 2), I16(y1 + 2 + h * CurRow), CutTo(Current->Text, Cols), Ink(), 0);
+  ShowMouse();
+}
+
+void ListBox::ContentDown() {
+  const int w = CharWidth, h = CharHeight;
+  const int x1 = Bounds.X1, y1 = Bounds.Y1;
+  HideMouse();
+  CopyArea(I16(x1 + 1), I16(y1 + 1), I16(x1 + 1), I16(y1 + 1 + h), I16(w * Cols), I16(h * (Rows - 1)));
+  FillBar(I16(x1 + 1), I16(y1 + 1), I16(x1 + 1 + w * Cols), I16(y1 + 1 + h), Light());
+  OutText(I16(x1 + 2), I16(y1 + 2 + h * CurRow), CutTo(Current->Text, Cols), Ink(), 0);
+  ShowMouse();
+}
+
+void ListBox::LineUp() {
+  if (CurRow > 0) {
+    CursorBar(CurRow, false);
+    --CurRow;
+    Current = Current->Prev;
+    CursorBar(CurRow, true);
+    Notify(NtCurrentMoved);
+  } else if (Top != First) {
+    CursorBar(CurRow, false);
+    Current = Current->Prev;
+    Top = Top->Prev;
+    ContentDown();
+    CursorBar(CurRow, true);
+    --TopIndex;
+    ScrollBar->SetPosition(TopIndex);
+    Notify(NtCurrentMoved);
+  }
+}
+
+void ListBox::LineDown() {
+  if (CurRow < Rows - 1 && Current->Next != nullptr) {
+    CursorBar(CurRow, false);
+    ++CurRow;
+    Current = Current->Next;
+    CursorBar(CurRow, true);
+    Notify(NtCurrentMoved);
+  } else if (Current->Next != nullptr) {
+    CursorBar(CurRow, false);
+    Top = Top->Next;
+    Current = Current->Next;
+    ContentUp();
+    CursorBar(CurRow, true);
+    ++TopIndex;
+    ScrollBar->SetPosition(TopIndex);
+    Notify(NtCurrentMoved);
+  }
+}
+
+void ListBox::Redraw() {
+  Invalidate();
+  Draw();
+}
+
+void ListBox::PageUp() {
+  if (Top == First && CurRow == 0) return;
+  CursorBar(CurRow, false);
+  for (int moved = 0; moved < Rows && Top != First; ++moved) {
+    Top = Top->Prev;
+    --TopIndex;
+  }
+  Current = Top;
+  CurRow = 0;
+  ScrollBar->SetPosition(TopIndex);
+  Notify(NtCurrentMoved);
+  Redraw();
+}
+
+void ListBox::PageDown() {
+  int after = 0;
+  for (const ListEntry* entry = Top->Next; entry != nullptr && after < 2 * Rows; entry = entry->Next) ++after;
+  if (after < Rows) return;
+  CursorBar(CurRow, false);
+  const int advance = std::max(after - Rows, 1);
+  for (int moved = 0; moved < advance; ++moved) Top = Top->Next;
+  TopIndex = I16(TopIndex + advance);
+  Current = Top;
+  CurRow = 0;
+  ScrollBar->SetPosition(TopIndex);
+  Notify(NtCurrentMoved);
+  Redraw();
+}
+
+void ListBox::ToFirstPage() {
+  if (Top == First && CurRow == 0) return;
+  CursorBar(CurRow, false);
+  Current = Top = First;
+  CurRow = TopIndex = 0;
+  ScrollBar->SetPosition(0);
+  Notify(NtCurrentMoved);
+  Redraw();
+}
+
+void ListBox::ToLastPage() {
+  int fromTop = 0;
+  ListEntry* last = Top;
+  for (ListEntry* entry = Top; entry != nullptr; entry = entry->Next) {
+    ++fromTop;
+    last = entry;
+  }
+  if (fromTop <= Rows) return;  // the last entry is already in the window
+  Top = last;
+  for (int back = 0; back < Rows - 1; ++back) Top = Top->Prev;
+  TopIndex = I16(TopIndex + fromTop - Rows);
+  Current = Top;
+  CurRow = 0;
+  Notify(NtCurrentMoved);
+  ScrollBar->SetPosition(TopIndex);
+  Redraw();
+}
+
+void ListBox::ScrollDropped() {
+  RequestFocus();
+  CursorBar(CurRow, false);
+  const int wanted = ScrollBar->GetPosition();
+  Top = First;
+  int moved = 0;
+  while (moved < wanted && Top->Next != nullptr) {
+    Top = Top->Next;
+    ++moved;
+  }
+  TopIndex = I16(moved);
+  Current = Top;
+  CurRow = 0;
+  Notify(NtCurrentMoved);
+  Redraw();
+}
+
+void ListBox::MouseButton(const Event& e) {
+  const int w = CharWidth, h = CharHeight;
+  const int x1 = Bounds.X1, y1 = Bounds.Y1;
+  if (!(x1 < e.X && e.X < x1 + w * Cols)) return;
+  int line = -1;
+  for (int l = 0; l < Rows; ++l)
+    if (y1 + h * l < e.Y && e.Y < y1 + h * (l + 1)) line = l;
+  if (line < 0) return;
+  ListEntry* entry = Top;
+  for (int l = 0; l < line && entry != nullptr; ++l) entry = entry->Next;
+  if (entry == nullptr) return;  // below the last entry
+  CursorBar(CurRow, false);
+  Current = entry;
+  CurRow = I16(line);
+  CursorBar(CurRow, true);
+  Selection = Current->Text;
+  if (!IsLeftRelease(e)) return;
+  Notify(NtChosen);
+  Notify(NtCurrentMoved);
+}
+
+void ListBox::Choose() {
+  Selection = Current->Text;
+  Notify(NtChosen);
+}
+
+void ListBox::HandleEvent(const Event& e) {
+  if (Has(IfHidden) || Current == nullptr) return;
+  switch (e.Kind) {
+    case EvMouse:
+      if (IsLeftPress(e) || IsLeftRelease(e)) MouseButton(e);
+      return;
+    case EvItem:
+      if (e.Notice == NtScrollSet) {
+        ScrollDropped();
+      } else if (e.Notice == NtActivated && e.Id == ListUpArrowId) {
+        RequestFocus();
+        LineUp();
+      } else if (e.Notice == NtActivated && e.Id == ListDownArrowId) {
+        RequestFocus();
+        LineDown();
+      }
+      return;
+    case EvKey:
+      if (e.Code == Space)
+        Choose();
+      else if (Owner != nullptr)
+        Owner->HandleEvent(e);
+      return;
+    case EvCtrlKey:
+      if (e.Code == 'm') Choose();
+      if (Owner != nullptr) Owner->HandleEvent(e);
+      return;
+    case EvExtKey:
+      switch (e.Code) {
+        case ScanUp: LineUp(); break;
+        case ScanDown: LineDown(); break;
+        case ScanPgUp: PageUp(); break;
+        case ScanPgDn: PageDown(); break;
+        case ScanCtrlPgUp: ToFirstPage(); break;
+        case ScanCtrlPgDn: ToLastPage(); break;
+        default: break;  // F1 and the rest: the dialog's
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void ListBox::Hide() {
+  const bool onScreen = !Has(IfHidden) && !Has(IfDirty);
+  DlgGroup::Hide();
+  if (!onScreen) return;
+  FillBar(Bounds.X2, Bounds.Y1, I16(Bounds.X2 + 2 * CharWidth), Bounds.Y2, DialogBackground());
+}
