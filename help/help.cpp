@@ -81,7 +81,7 @@ void ShowHelpIndex() {
   Dialog dialog;
   dialog.Init(I16(50 * w), I16(16 * h), DfCaption, KeywordDialogProc);
   dialog.MoveTo(30, 30);
-  dialog.SetTitle(Cp437Text("Stichwort:"));
+  dialog.SetTitle("Stichwort:");
   dialog.Add(std::make_unique<PushButton>(I16(50 * w - 70), 10, 60, 30, OkId, "Ende"))->SetEndsOk();
   dialog.Add(std::make_unique<ListBox>(10, 10, 36, 14, KeywordListId, FirstHelpKeyword, NextHelpKeyword));
   dialog.Draw();
