@@ -119,7 +119,8 @@ TEST_F(HelpBoxTest, ALongTopicNeverWrapsItsRowsBackOntoTheBox) {
   FeedCheck([] {
     const std::vector<std::string> rows = CallsStarting("OutText 12 ");
     EXPECT_EQ(std::count(rows.begin(), rows.end(), Text("12", 11, "oben")), 1);
-    for (const std::string& row : rows) EXPECT_EQ(row.find("-"), std::string::npos) << row;
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.find('-') != r.npos; }), 0)
+        << "no row at a negative place";
     EXPECT_FALSE(Called(Text("12", 9, "wrap")));
   });
   Feed({Ctrl('m')});
