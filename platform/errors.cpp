@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -76,6 +78,8 @@ struct ExitState {
   std::uint16_t Segment = 0;
   std::uint16_t Offset = 0;
   bool Ran = false;
+  std::array<void (*)(), 8> Closes{};  // registered by the modules, in order
+  std::size_t CloseCount = 0;
 } exitState;
 
 [[noreturn]] void Halt(int status) {
@@ -161,8 +165,16 @@ void InitPlatform() {
   InitApplicationDir();
 }
 
+void RegisterExitClose(void (*close)()) {
+  const auto registered = exitState.Closes.begin() + static_cast<std::ptrdiff_t>(exitState.CloseCount);
+  if (std::find(exitState.Closes.begin(), registered, close) != registered) return;
+  if (exitState.CloseCount == exitState.Closes.size()) return;
+  exitState.Closes[exitState.CloseCount++] = close;
+}
+
 void ExitReport(int status) {
   CloseGraphics();
+  for (std::size_t i = exitState.CloseCount; i-- > 0;) exitState.Closes[i]();
   if (status == 0 || exitState.ReportSuppressed) return;
   if (!exitState.HasErrorAddress) {
     WriteLine("Interner Fehler Nummer " + std::to_string(status));

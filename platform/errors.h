@@ -31,6 +31,11 @@ void InitPlatform();
 // exit status.
 void ExitReport(int status);
 
+// A module that must be undone on every way out registers its close once;
+// the exit procedure runs the closes after closing the graphics, the last
+// registered first. A close registered before is not registered again.
+void RegisterExitClose(void (*close)());
+
 // A loaded module's own objects are destroyed at the end before anything
 // registered earlier runs: the exit procedure registers again after the
 // module is bound, so it closes the driver while the driver still exists.

@@ -21,7 +21,7 @@ struct ProcLog {
 
 // Records what the dialog procedure receives, then acts as the standard one.
 void RecordingProc(Event e) {
-  if (e.Kind == EvItem) procLog.Items.emplace_back(e.Id, e.Notice);
+  if (e.Kind == EvItem) procLog.Items.emplace_back(+e.Id, +e.Notice);
   if (IsLeftPress(e)) procLog.Presses.push_back(e);
   if (e.Kind == EvKey) ++procLog.Keys;
   StdDialogProc(e);
@@ -294,8 +294,8 @@ TEST_F(DialogLoopTest, PressesThatHitNoItemStillReachTheProcedure) {
     Feed({Press(SX(d, c.X), SY(d, c.Y)), Release(SX(d, c.X), SY(d, c.Y)), Key(27)});
     d.Execute();
     ASSERT_EQ(procLog.Presses.size(), 1u);
-    EXPECT_EQ(procLog.Presses[0].X, c.X);
-    EXPECT_EQ(procLog.Presses[0].Y, c.Y);
+    EXPECT_EQ(+procLog.Presses[0].X, c.X);
+    EXPECT_EQ(+procLog.Presses[0].Y, c.Y);
     EXPECT_EQ(procLog.Items, (Notices{{0, 1001}, {0, 999}, {-1, 1003}})) << "no item was pressed or focused";
     d.Done();
   }
@@ -325,15 +325,15 @@ TEST_F(DialogLoopTest, MouseEventsAreTranslatedToTheClientArea) {
     PutEvent(t.In);
     Event e{};
     d.GetEvent(e);
-    EXPECT_EQ(e.Kind, t.Kind);
-    EXPECT_EQ(e.X, t.X);
-    EXPECT_EQ(e.Y, t.Y);
+    EXPECT_EQ(+e.Kind, t.Kind);
+    EXPECT_EQ(+e.X, t.X);
+    EXPECT_EQ(+e.Y, t.Y);
   }
   PutEvent(Key('q'));
   Event key{};
   d.GetEvent(key);
-  EXPECT_EQ(key.Kind, EvKey);
-  EXPECT_EQ(key.Code, 'q');
+  EXPECT_EQ(+key.Kind, EvKey);
+  EXPECT_EQ(+key.Code, 'q');
   d.Done();
 }
 
