@@ -166,7 +166,7 @@ void DispatchEvent(const Event& event) {
     return;
   }
   if (e.Kind != EvMouse) {
-    if (MenuTitleForKey(e)) {
+    if (MenuTitleForKey(MenuTree, e) != -1) {
       MenuManager(e);
       return;
     }
@@ -218,7 +218,7 @@ void NILProc(Event) { ShowMessage(40, 40, Cp437Text("NILProc schluckt das Event!
 ClientInfo ClientSlot(int slot) {
   if (slot < 0 || slot >= ClientSlots) return {};
   const ClientEntry& entry = kernel.Slot[slot];
-  return ClientInfo{entry.Role, entry.ClientId, entry.Flags, entry.Name};
+  return ClientInfo{entry.Role, entry.ClientId, entry.Flags, entry.Name, entry.X1, entry.Y1, entry.X2, entry.Y2};
 }
 
 std::int16_t FocusClientId() { return kernel.FocusClient; }
@@ -228,7 +228,10 @@ void FreeClientSlot(int slot) {
   if (slot < 0 || slot >= ClientSlots) return;
   kernel.Slot[slot].Role = RoleFree;
   kernel.Slot[slot].ClientId = -1;
+  kernel.Slot[slot].Name.clear();
 }
+
+std::uint16_t ApplicationFlags() { return kernel.AppFlags; }
 
 void ResetApplicationState() {
   kernel = Kernel{};
@@ -236,3 +239,5 @@ void ResetApplicationState() {
 }
 
 void SetAppClient(std::int16_t id) { kernel.AppClient = id; }
+
+void SetApplicationFlags(std::uint16_t flags) { kernel.AppFlags = flags; }

@@ -53,14 +53,19 @@ struct ClientInfo {
   std::int16_t ClientId = -1;
   std::uint16_t Flags = 0;
   std::string Name;
+  std::int16_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 ClientInfo ClientSlot(int slot);
 std::int16_t FocusClientId();
 std::int16_t GrabClientId();
-// Marks a slot's entry as closed (the window layer's CloseWindow).
+// Marks a slot's entry as closed, without a name (the window layer's CloseWindow).
 void FreeClientSlot(int slot);
+// The flags given to OpenApplication (AfNoHelpKey for the menu bar).
+std::uint16_t ApplicationFlags();
 
 // Start-up state of the kernel: no application opened yet.
 void ResetApplicationState();
 // Makes Id the main application's client, as OpenApplication does (tests).
 void SetAppClient(std::int16_t id);
+// Sets the application flags as OpenApplication does (tests).
+void SetApplicationFlags(std::uint16_t flags);

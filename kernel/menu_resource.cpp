@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "platform/text.h"
 
 MenuRecord* MenuTree = nullptr;
 std::int16_t MenuClient = -1;
@@ -55,6 +56,12 @@ std::string MenuRecord::Text() const {
   return text;
 }
 
+void MenuRecord::SetItemText(const std::string& text) {
+  const std::string cut = CutTo(text, MaxMenuText);
+  Bytes[4] = static_cast<std::uint8_t>(cut.size());
+  std::memcpy(Bytes.data() + 5, cut.data(), cut.size());
+}
+
 MenuRecord* MenuRecord::NextTitle() const { return FromLink(*this, NextTitleOffset); }
 MenuRecord* MenuRecord::FirstItem() const { return FromLink(*this, FirstItemOffset); }
 MenuRecord* MenuRecord::NextItem() const { return FromLink(*this, NextItemOffset); }
@@ -62,8 +69,10 @@ MenuRecord* MenuRecord::NextItem() const { return FromLink(*this, NextItemOffset
 MenuRecord* LoadMenuResource(const std::string& name) {
   DosFile file;
   if (!file.Open(ApplicationDir + name + ".rsc")) return nullptr;
+  // The header is a record like the others: shorter than 32 bytes (an empty
+  // file too) or unreadable, it is an input/output error.
   std::uint8_t header[RecordSize];
-  if (file.Read(header, RecordSize) != static_cast<long>(RecordSize)) return nullptr;
+  if (file.Read(header, RecordSize) != static_cast<long>(RecordSize)) RunError(DiskReadError, 0, 0);
   if (std::memcmp(header + 28, MenuSignature, 4) != 0) return nullptr;
   MenuRecord* first = nullptr;
   MenuRecord* lastTitle = nullptr;

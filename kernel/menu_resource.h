@@ -20,6 +20,14 @@ struct MenuRecord {
   std::uint8_t HotKey() const { return Bytes[1]; }
   std::int16_t Command() const { return static_cast<std::int16_t>(Bytes[2] | (Bytes[3] << 8)); }
   std::string Text() const;  // code page 437, with the "&" marks
+  void SetItemFlags(std::uint8_t flags) { Bytes[0] = flags; }
+  void SetHotKey(std::uint8_t key) { Bytes[1] = key; }
+  void SetCommand(std::int16_t command) {
+    Bytes[2] = static_cast<std::uint8_t>(command & 0xFF);
+    Bytes[3] = static_cast<std::uint8_t>((command >> 8) & 0xFF);
+  }
+  // An item's text, cut to 23 characters (bytes 5..27; the link follows).
+  void SetItemText(const std::string& text);
   MenuRecord* NextTitle() const;
   MenuRecord* FirstItem() const;
   MenuRecord* NextItem() const;

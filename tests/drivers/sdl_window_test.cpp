@@ -210,7 +210,8 @@ TEST_F(SdlWindowTest, WindowShowsTheHeadlessScreenWithTheCursorUnderThePointer) 
             ADD_FAILURE() << "screen pixel " << sx << "," << sy << ": window shows " << std::hex << got
                           << ", headless " << want;
         }
-      if (want != VgaColour(Background)) {
+      // Rows 0..21 hold the menu bar.
+      if (sy > 21 && want != VgaColour(Background)) {
         ++cursorPixels;
         EXPECT_TRUE(sx > x - 32 && sx < x + 32 && sy > y - 32 && sy < y + 32)
             << "not background and away from the pointer: " << sx << "," << sy;

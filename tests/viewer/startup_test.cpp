@@ -102,9 +102,10 @@ TEST(Startup, TheScreenShowsTheBackgroundRole) {
     ASSERT_TRUE(ReadPng(program.Path("screen.png"), screen));
     ASSERT_EQ(screen.Width, 640);
     ASSERT_EQ(screen.Height, 480);
-    // Every pixel away from the mouse cursor (in the middle) has the colour.
+    // Every pixel below the menu bar and away from the mouse cursor (in the
+    // middle) has the colour.
     int wrong = 0;
-    for (int y = 0; y < 480; ++y)
+    for (int y = 22; y < 480; ++y)
       for (int x = 0; x < 640; ++x)
         if ((x < 300 || x > 360 || y < 220 || y > 280) && screen.At(x, y) != VgaColour(c.Colour)) ++wrong;
     EXPECT_EQ(wrong, 0);

@@ -43,6 +43,9 @@ std::string QuotedText(std::istringstream& in, int line) {
 std::uint8_t HotKey(const std::string& word, int line) {
   const std::string key = ToCp437(word, '\0');
   if (key.size() != 1 || key[0] == '\0') Refuse(line, "one hot-key character expected");
+  // Titles are opened by Alt and an upper-case letter, and typed item keys
+  // are upper-cased before they are compared: a lower-case key never matches.
+  if (key[0] >= 'a' && key[0] <= 'z') Refuse(line, "hot keys are written in upper case");
   return static_cast<std::uint8_t>(key[0]);
 }
 
