@@ -76,6 +76,11 @@ std::string MakeConfiguration() {
     char pattern[] = "/tmp/orbanex_bench_XXXXXX";
     if (!mkdtemp(pattern)) return std::string();
     const std::string path = pattern;
+    static const std::string made = path;  // removed when the benchmark ends
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made, ignored);
+    });
     const std::string programDir = DosPathOfHost(PROGRAM_DIR);
     std::ofstream(path + "/ORBANEX.INI", std::ios::binary)
         << "[Paths]\r\nFontDir=" << programDir << "\r\nVDIDir=" << programDir

@@ -262,11 +262,13 @@ class EntityReader {
     return end;
   }
 
+  // No read of SEQEND ends the section: after a failed layer read the
+  // section goes on with the next group.
   std::int16_t ReadSeqEnd() {
-    const std::int16_t end = ReadLayer();  // 8
+    ReadLayer();  // 8
     Polyline.PolyLayer.clear();
     Polyline.PolyState = -1;
-    return end;
+    return 0;
   }
 
   std::int16_t ReadSolid() {
@@ -279,14 +281,15 @@ class EntityReader {
     Read(p_[5]);  // 22
     Read(p_[6]);  // 13
     const std::int16_t end = Read(p_[7]);  // 23, ends the entity
-    double x4 = p_[6], y4 = p_[7];
-    if (x4 == p_[4] && y4 == p_[5]) x4 = p_[0], y4 = p_[1];
     Polyline.PrevX = p_[0], Polyline.PrevY = p_[1];
     DrawDxfLine(Polyline.PrevX, Polyline.PrevY, p_[2], p_[3], layer_);
     Polyline.PrevX = p_[2], Polyline.PrevY = p_[3];
     DrawDxfLine(Polyline.PrevX, Polyline.PrevY, p_[4], p_[5], layer_);
     Polyline.PrevX = p_[4], Polyline.PrevY = p_[5];
-    DrawDxfLine(Polyline.PrevX, Polyline.PrevY, x4, y4, layer_);
+    // A triangle: the fourth corner's slots take the first corner, and keep
+    // it for a later SOLID whose fourth corner is not read as numbers.
+    if (p_[6] == p_[4] && p_[7] == p_[5]) p_[6] = p_[0], p_[7] = p_[1];
+    DrawDxfLine(Polyline.PrevX, Polyline.PrevY, p_[6], p_[7], layer_);
     return end;
   }
 

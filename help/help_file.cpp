@@ -9,76 +9,11 @@
 
 namespace {
 
-constexpr std::uint8_t CtrlZ = 0x1A;
 constexpr std::uint8_t DiskReadError = 100;  // the run time's input/output error
 
-// A help file read by the rule of the text files a person edits: CR LF, CR
-// or an LF alone ends a line, Ctrl-Z ends the file, lines are cut at 255
-// characters and the rest of them skipped.
-class HelpTextFile {
- public:
-  bool Open(const std::string& dosPath) {
-    Close();
-    pos_ = fill_ = 0;
-    ended_ = readError_ = false;
-    return file_.Open(dosPath);
-  }
-  void Close() { file_.Close(); }
-  bool IsOpen() const { return file_.IsOpen(); }
-  bool ReadError() const { return readError_; }
-
-  bool AtEnd() {
-    const int byte = Peek();
-    if (byte >= 0 && byte != CtrlZ) return false;
-    ended_ = true;
-    pos_ = fill_;
-    return true;
-  }
-
-  // The next line; false at the end of the file or after a read error.
-  bool ReadLine(std::string& line) {
-    line.clear();
-    if (AtEnd()) return false;
-    for (;;) {
-      const int byte = Peek();
-      if (byte < 0 || byte == CtrlZ) break;
-      ++pos_;
-      if (byte == '\n') break;
-      if (byte == '\r') {
-        if (Peek() == '\n') ++pos_;
-        break;
-      }
-      if (line.size() < MaxLine) line += static_cast<char>(byte);
-    }
-    return !readError_;
-  }
-
- private:
-  int Peek() {
-    if (pos_ == fill_) {
-      if (ended_ || !file_.IsOpen()) return -1;
-      pos_ = fill_ = 0;
-      const long got = file_.Read(buffer_, sizeof buffer_);
-      if (got < 0) readError_ = true;
-      if (got <= 0) {
-        ended_ = true;
-        return -1;
-      }
-      fill_ = static_cast<std::size_t>(got);
-    }
-    return buffer_[pos_];
-  }
-
-  DosFile file_;
-  std::uint8_t buffer_[4096];
-  std::size_t pos_ = 0;
-  std::size_t fill_ = 0;
-  bool ended_ = false;
-  bool readError_ = false;
-};
-
 struct HelpState {
-  HelpTextFile File;
+  // A file a person edits: CR LF, CR or an LF alone ends a line.
+  DosTextFile File{LineEnds::CrOrLf};
   std::string FileName;  // at most 31 characters
 } help;
 
@@ -90,8 +25,9 @@ bool OpenRemembered() { return help.File.Open(PathOf(help.FileName)); }
 // unless Tolerant, when it ends the file like its end.
 bool NextLine(std::string& line, bool tolerant) {
   const bool got = help.File.ReadLine(line);
-  if (help.File.ReadError() && !tolerant) RunError(DiskReadError, 0, 0);
-  return got;
+  if (!help.File.ReadError()) return got;
+  if (!tolerant) RunError(DiskReadError, 0, 0);
+  return false;
 }
 
 // From the current position: the keyword of the next header line, or AtEnd

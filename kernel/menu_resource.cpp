@@ -101,6 +101,11 @@ MenuRecord* LoadMenuResource(const std::string& name) {
   return first;
 }
 
+void ResetMenuResource() {
+  MenuTree = nullptr;
+  Records().clear();
+}
+
 bool StartMenuManager(const std::string& name) {
   MenuTree = LoadMenuResource(name);
   bool ok = MenuTree != nullptr;

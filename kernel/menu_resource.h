@@ -36,6 +36,9 @@ struct MenuRecord {
 inline constexpr std::uint8_t MenuSignature[4] = {101, 25, 5, 21};
 
 MenuRecord* LoadMenuResource(const std::string& name);
+// Frees every record loaded so far and forgets the tree (tests; the program
+// keeps its tree for the whole run).
+void ResetMenuResource();
 bool StartMenuManager(const std::string& name);
 
 // The loaded tree (nil when none) and the menu manager's client id.

@@ -19,7 +19,7 @@ enum class KeyMode { String, Integer, List };
 
 // The list walk's file, open from IniFindFirst to the next IniFindFirst.
 struct ListState {
-  DosTextFile File;
+  DosTextFile File{LineEnds::CrOrLf};
   bool Open = false;
 } list;
 
@@ -98,7 +98,7 @@ std::string ConfigurationPath() { return ApplicationDir + ApplicationName + ".IN
 
 bool ReadKey(const std::string& block, const std::string& key, KeyMode mode, std::string& value,
              std::int32_t& number) {
-  DosTextFile file;
+  DosTextFile file(LineEnds::CrOrLf);
   if (!file.Open(ConfigurationPath())) {
     ErrorCode = 1;
     return false;

@@ -235,6 +235,7 @@ bool DosTextFile::ReadLine(std::string& line) {
       if (PeekByte() == '\n') ++pos_;
       break;
     }
+    if (byte == '\n' && ends_ == LineEnds::CrOrLf) break;
     if (line.size() < MaxLineLength) line += static_cast<char>(byte);
   }
   return true;

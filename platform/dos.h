@@ -91,12 +91,18 @@ class DosFile {
   int fd_ = -1;
 };
 
-// A text file read by the DOS run time's rules: CR ends a line and an LF
-// right after it belongs to it, an LF alone is an ordinary character, Ctrl-Z
-// ends the file. Lines are cut at 255 characters, the rest is skipped.
+// How a text file's lines end. CR ends a line in both, and an LF right after
+// it belongs to it. An LF alone is an ordinary character in the DOS run
+// time's rule, and ends a line too in the rule of the files a person edits
+// (the configuration, the help files), so that a file saved or appended to
+// by a Linux tool reads as its author sees it.
+enum class LineEnds : std::uint8_t { CrOnly, CrOrLf };
+
+// A text file read by the DOS run time's rules: lines end by LineEnds,
+// Ctrl-Z ends the file. Lines are cut at 255 characters, the rest is skipped.
 class DosTextFile {
  public:
-  DosTextFile() = default;
+  explicit DosTextFile(LineEnds ends = LineEnds::CrOnly) : ends_(ends) {}
   DosTextFile(const DosTextFile&) = delete;
   DosTextFile& operator=(const DosTextFile&) = delete;
   ~DosTextFile() { Close(); }
@@ -122,4 +128,5 @@ class DosTextFile {
   std::size_t fill_ = 0;
   bool ended_ = false;
   bool readError_ = false;
+  LineEnds ends_;
 };

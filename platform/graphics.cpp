@@ -162,8 +162,12 @@ void UnbindImage() {
   graphics.Module = nullptr;
 }
 
-// Steps 1 to 8: find, check, load and bind the driver file.
-bool LoadDriver() {
+}  // namespace
+
+// Steps 1 to 7: find, check and load the driver file.
+bool ReadDriverFile(const std::uint8_t*& image, std::size_t& size) {
+  image = nullptr;
+  size = 0;
   std::string dir;
   if (!IniReadString("paths", "VDIDir", dir)) dir = GetCurrentDir();
   if (dir.empty() || dir.back() != '\\') dir += '\\';
@@ -196,21 +200,33 @@ bool LoadDriver() {
     ErrorCode = 11;
     return false;
   }
-  const std::size_t size = static_cast<std::size_t>(records) * RecordSize;
-  if (size > MemAvail()) Fail(52);
-  graphics.Block = HeapAlloc(size);
+  const std::size_t blockSize = static_cast<std::size_t>(records) * RecordSize;
+  if (blockSize > MemAvail()) Fail(52);
+  graphics.Block = HeapAlloc(blockSize);
   if (!graphics.Block) Fail(52);
-  graphics.Size = size;
-  auto* image = static_cast<std::uint8_t*>(graphics.Block);
-  std::memset(image, 0, size);
+  graphics.Size = blockSize;
+  auto* block = static_cast<std::uint8_t*>(graphics.Block);
+  std::memset(block, 0, blockSize);
   long loaded = 0;
   for (long record = 1; record < records; ++record) {
-    const long part = file.Read(image + (record - 1) * RecordSize, RecordSize);
+    const long part = file.Read(block + (record - 1) * RecordSize, RecordSize);
     if (part <= 0) break;
     loaded += part;
   }
   file.Close();
-  const VdiOps* ops = BindImage(image, static_cast<std::size_t>(loaded));
+  image = block;
+  size = static_cast<std::size_t>(loaded);
+  return true;
+}
+
+namespace {
+
+// Step 8: bind the image read.
+bool LoadDriver() {
+  const std::uint8_t* image = nullptr;
+  std::size_t size = 0;
+  if (!ReadDriverFile(image, size)) return false;
+  const VdiOps* ops = BindImage(image, size);
   if (!ops) {
     ReleaseBlock();
     ErrorCode = 11;

@@ -54,6 +54,11 @@ extern std::uint8_t CharWidth;
 extern std::uint8_t CharHeight;
 
 bool OpenGraphics();
+// OpenGraphics' steps before the binding: finds the driver file the
+// configuration names, checks its header and reads its records into the
+// driver's heap block. Image and Size give the bytes read after the header
+// record. False with ErrorCode set. UnloadDriverTable releases the block.
+bool ReadDriverFile(const std::uint8_t*& image, std::size_t& size);
 void CloseGraphics();
 // The 29 roles: the defaults for the driver's colours, then the "colors" block.
 void LoadColourTable();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/driver_api.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/x_display.h"
 
 namespace {
@@ -132,13 +133,16 @@ TEST(SdlDriverTest, PointerAndButtonsInTheWindowReachTheProgram) {
   ASSERT_TRUE(display.Ok());
 
   // The session runs in a child that ends without exit handlers: the window
-  // system's libraries are loaded into it and keep what they keep.
+  // system's libraries are loaded into it and keep what they keep. The sound
+  // library's runtime files go to a folder of the test's own.
+  const TempDir runtime;
   int results[2];
   ASSERT_EQ(pipe(results), 0);
   const pid_t child = fork();
   if (child == 0) {
     close(results[0]);
     setenv("DISPLAY", display.Name().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "VDI_SCALE", "VDI_KEYLOG"}) unsetenv(name);
     std::string text;
     for (const std::string& line : Session(display)) text += line + "\n";

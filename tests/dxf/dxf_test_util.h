@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +32,30 @@ inline std::string CrLf(std::initializer_list<std::string_view> lines) {
   return out;
 }
 
-inline const std::filesystem::path& TempDir() {
-  static const std::filesystem::path dir = [] {
+// The folder of this test process's drawings, removed with its files when
+// the process ends, whether its tests passed or not.
+class SharedDir {
+ public:
+  SharedDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orbanex-dxf-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return std::filesystem::path(made ? made : "/tmp");
-  }();
-  return dir;
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~SharedDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  SharedDir(const SharedDir&) = delete;
+  SharedDir& operator=(const SharedDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline const std::filesystem::path& TempDir() {
+  static const SharedDir dir;
+  return dir.Path();
 }
 
 // "/tmp/x/a.dxf" as the system writes it: "C:\tmp\x\a.dxf".

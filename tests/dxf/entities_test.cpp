@@ -111,6 +111,23 @@ std::vector<EntityCase> Cases() {
          DrawLine(10, 100, 0, 90, 15);
          DrawLine(0, 90, 0, 100, 15);
        }},
+      {"a triangle's first corner stays in the fourth corner's slots for a later solid",
+       CrLf({"0", "SOLID", "8", "0", "10", "0", "20", "0", "11", "10", "21", "0", "12", "0", "22", "10", "13", "0",
+             "23", "10", "0", "SOLID", "8", "0", "10", "20", "20", "20", "11", "30", "21", "20", "12", "20", "22",
+             "30", "62", "1", "70", "0"}),
+       [] {
+         DrawLine(0, 100, 10, 100, 15);
+         DrawLine(10, 100, 0, 90, 15);
+         DrawLine(0, 90, 0, 100, 15);
+         DrawLine(20, 80, 30, 80, 15);
+         DrawLine(30, 80, 20, 70, 15);
+         DrawLine(20, 70, 0, 100, 15);
+       }},
+      {"SEQEND whose layer read fails does not end the section",
+       CrLf({"0", "POLYLINE", "8", "0", "0", "SEQEND", "10", "bad", "0", "POINT", "8", "0", "10", "3", "20", "3"}),
+       [] { PutPixel(3, 97, 15); }},
+      {"POLYLINE whose layer read fails ends the section",
+       CrLf({"0", "POLYLINE", "10", "bad", "0", "POINT", "8", "0", "10", "3", "20", "3"}), Nothing},
       {"point as a pixel", CrLf({"0", "POINT", "8", "0", "62", "5", "10", "30", "20", "40"}),
        [] { PutPixel(30, 60, 15); }},
       {"point mode 1", CrLf({"0", "POINT", "8", "0", "10", "30", "20", "40"}), [] { PutPixel(30, 60, 15); }, false,

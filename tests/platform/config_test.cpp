@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/config.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -46,7 +48,13 @@ TEST_F(ConfigTest, ReadStringFollowsTheFileRules) {
       {"umlaut block matches its capital", Cp437Text("[Größe]\r\nbreite=4\r\n"), Cp437Text("GRÖSSE"), "breite", false,
        "", 6},
       {"ä matches Ä", Cp437Text("[Bär]\r\nbreite=4\r\n"), Cp437Text("BÄR"), "breite", true, "4", 0},
-      {"LF alone does not end a line", "[hardware]\nvideo=VGA\n", "hardware", "video", false, "", 6},
+      {"LF line ends", "[hardware]\nvideo=VGA\n", "hardware", "video", true, "VGA", 0},
+      {"CR line ends", "[hardware]\rvideo=VGA\r", "hardware", "video", true, "VGA", 0},
+      {"line appended with LF", DosLines({"[hardware]", "Font=X"}) + "video=VGA\n", "hardware", "video", true,
+       "VGA", 0},
+      {"LF ends a block", "[hardware]\n[other]\nvideo=VGA\n", "hardware", "video", false, "", 5},
+      {"LF ends a comment", "[hardware] ; the card\nvideo=VGA ; standard\n", "hardware", "video", true, "VGA",
+       0},
       {"Ctrl-Z ends the file", DosLines({"[hardware]", "\x1A" "video=VGA"}), "hardware", "video", false, "", 5},
   };
   for (const auto& c : cases) {
@@ -92,6 +100,9 @@ TEST_F(ConfigTest, MissingFileGivesErrorOne) {
   EXPECT_EQ(GraphResult(), 0);  // reset by the first call
   EXPECT_FALSE(IniFindFirst("AutoCad", "Layer", value));
   EXPECT_EQ(GraphResult(), 1);
+  std::filesystem::create_directory(dir.Path() + "/ORBANEX.INI");  // a directory of that name
+  EXPECT_FALSE(IniReadString("hardware", "video", value));
+  EXPECT_EQ(GraphResult(), 1);
 }
 
 TEST_F(ConfigTest, ListWalkReturnsEveryLineOfTheBlockInOrder) {
@@ -114,6 +125,18 @@ TEST_F(ConfigTest, ListWalkReturnsEveryLineOfTheBlockInOrder) {
   ASSERT_TRUE(IniNextInteger(line, colour));
   EXPECT_EQ(colour, 4);
   EXPECT_FALSE(IniNextWord(line, word));
+}
+
+TEST_F(ConfigTest, ListWalkOverLfLines) {
+  UseConfiguration(dir, DosLines({"[AutoCad]", "Layer=0 15"}) + "Layer=WALLS 4\nLayer=DOORS 2\n[next]\nLayer=X 1\n");
+  std::string rest;
+  ASSERT_TRUE(IniFindFirst("AutoCad", "Layer", rest));
+  EXPECT_EQ(rest, "0 15");
+  ASSERT_TRUE(IniFindNext("Layer", rest));
+  EXPECT_EQ(rest, "WALLS 4");
+  ASSERT_TRUE(IniFindNext("Layer", rest));
+  EXPECT_EQ(rest, "DOORS 2");
+  EXPECT_FALSE(IniFindNext("Layer", rest));
 }
 
 TEST_F(ConfigTest, ListWalkErrors) {

@@ -77,32 +77,43 @@ TEST(DosFiles, DirectoriesAreNotFiles) {
 }
 
 TEST(DosTextFiles, LinesFollowTheDosRules) {
+  // The lines by the DOS rule, and by the rule of the files a person edits.
   const struct {
     const char* Name;
     std::string Bytes;
     std::vector<std::string> Lines;
+    std::vector<std::string> EditedLines;
   } cases[] = {
-      {"CR LF", "eins\r\nzwei\r\n", {"eins", "zwei"}},
-      {"CR alone", "eins\rzwei", {"eins", "zwei"}},
-      {"LF alone is a character", "eins\nzwei\r\n", {"eins\nzwei"}},
-      {"LF CR", "eins\n\rzwei", {"eins\n", "zwei"}},
-      {"empty lines", "\r\n\r\nx", {"", "", "x"}},
-      {"Ctrl-Z ends the file", "eins\r\nzw\x1A" "ei\r\ndrei\r\n", {"eins", "zw"}},
-      {"Ctrl-Z at a line start", "eins\r\n\x1A", {"eins"}},
-      {"empty file", "", {}},
-      {"long line cut, rest skipped", std::string(300, 'a') + "\r\nb", {std::string(255, 'a'), "b"}},
-      {"NUL bytes kept", std::string("a\0b", 3), {std::string("a\0b", 3)}},
+      {"CR LF", "eins\r\nzwei\r\n", {"eins", "zwei"}, {"eins", "zwei"}},
+      {"CR alone", "eins\rzwei", {"eins", "zwei"}, {"eins", "zwei"}},
+      {"LF alone", "eins\nzwei\r\n", {"eins\nzwei"}, {"eins", "zwei"}},
+      {"LF only, last line open", "eins\nzwei", {"eins\nzwei"}, {"eins", "zwei"}},
+      {"LF CR", "eins\n\rzwei", {"eins\n", "zwei"}, {"eins", "", "zwei"}},
+      {"CR CR LF", "eins\r\r\nzwei", {"eins", "", "zwei"}, {"eins", "", "zwei"}},
+      {"LF after CR LF lines", "eins\r\nzwei\ndrei\n", {"eins", "zwei\ndrei\n"}, {"eins", "zwei", "drei"}},
+      {"empty lines", "\r\n\r\nx", {"", "", "x"}, {"", "", "x"}},
+      {"empty LF lines", "\n\nx", {"\n\nx"}, {"", "", "x"}},
+      {"Ctrl-Z ends the file", "eins\r\nzw\x1A" "ei\r\ndrei\r\n", {"eins", "zw"}, {"eins", "zw"}},
+      {"Ctrl-Z at a line start", "eins\r\n\x1A", {"eins"}, {"eins"}},
+      {"empty file", "", {}, {}},
+      {"long line cut, rest skipped", std::string(300, 'a') + "\r\nb", {std::string(255, 'a'), "b"},
+       {std::string(255, 'a'), "b"}},
+      {"long LF line cut, rest skipped", std::string(300, 'a') + "\nb", {std::string(255, 'a')},
+       {std::string(255, 'a'), "b"}},
+      {"NUL bytes kept", std::string("a\0b", 3), {std::string("a\0b", 3)}, {std::string("a\0b", 3)}},
   };
   TempDir dir;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    dir.Write("t.txt", c.Bytes);
-    DosTextFile file;
-    ASSERT_TRUE(file.Open(dir.DosPath() + "T.TXT"));
-    std::vector<std::string> lines;
-    for (std::string line; file.ReadLine(line);) lines.push_back(line);
-    EXPECT_EQ(lines, c.Lines);
-    EXPECT_TRUE(file.AtEnd());
+    for (const LineEnds ends : {LineEnds::CrOnly, LineEnds::CrOrLf}) {
+      SCOPED_TRACE(std::string(c.Name) + (ends == LineEnds::CrOnly ? ", DOS rule" : ", edited-file rule"));
+      dir.Write("t.txt", c.Bytes);
+      DosTextFile file(ends);
+      ASSERT_TRUE(file.Open(dir.DosPath() + "T.TXT"));
+      std::vector<std::string> lines;
+      for (std::string line; file.ReadLine(line);) lines.push_back(line);
+      EXPECT_EQ(lines, ends == LineEnds::CrOnly ? c.Lines : c.EditedLines);
+      EXPECT_TRUE(file.AtEnd());
+    }
   }
 }
 

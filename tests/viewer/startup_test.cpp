@@ -7,6 +7,11 @@
 
 namespace {
 
+std::string WithLfLineEnds(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 std::string FailureLines(int code, const std::string& text) {
   return "Programm kann nicht gestartet werden. Fehler: " + std::to_string(code) + "\n" + text + "\n";
 }
@@ -92,6 +97,9 @@ TEST(Startup, TheScreenShowsTheBackgroundRole) {
   } cases[] = {
       {"default", HeadlessIni(), 0},
       {"configured", WithLine(HeadlessIni(), "; ScrnBkGnd", "ScrnBkGnd=1"), 1},
+      // Saved by a Linux editor, and a line added with echo "ScrnBkGnd=4" >> ORBANEX.INI.
+      {"LF line ends", WithLfLineEnds(WithLine(HeadlessIni(), "; ScrnBkGnd", "ScrnBkGnd=2")), 2},
+      {"line appended with LF", HeadlessIni() + "ScrnBkGnd=4\n", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
