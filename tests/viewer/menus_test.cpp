@@ -120,7 +120,7 @@ TEST(ViewerMenus, EveryMenuOpensWalksAndClosesAndTheScreenComesBack) {
     int n = 0;
     for (const Step& step : Walk)
       script += std::string(step.Lines) + "\nmove 600 400\nshot @DIR@/" + std::to_string(n++) + ".png\n";
-    script += "key Alt+D\nkey B\n";
+    script += "key Alt+D\nkey B\nkey Enter\n";  // Beenden, and "Ja" to the question
     const ProgramResult run = program.Run(script);
     EXPECT_EQ(run.Status, 0) << run.Errors;
     EXPECT_EQ(run.Output, "Programm beendet.\n");
@@ -144,10 +144,10 @@ TEST(ViewerMenus, BeendenIsChosenByLetterEnterAndClick) {
     const char* Name;
     const char* Script;
   } cases[] = {
-      {"letter", "key Alt+D\nkey b\n"},
-      {"enter", "key Alt+D\nkey Up\nkey Enter\n"},
-      {"click", "click 20 10\nclick 50 75\n"},
-      {"click on the bottom row of the item above", "click 20 10\nclick 50 69\n"},
+      {"letter", "key Alt+D\nkey b\nkey Enter\n"},
+      {"enter", "key Alt+D\nkey Up\nkey Enter\nkey Enter\n"},
+      {"click", "click 20 10\nclick 50 75\nkey Enter\n"},
+      {"click on the bottom row of the item above", "click 20 10\nclick 50 69\nkey Enter\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
