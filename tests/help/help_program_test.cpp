@@ -62,28 +62,46 @@ bool Logs(const ProgramResult& run, const std::string& prefix) {
 // Ends the run: Datei, Beenden, Ja.
 constexpr char Quit[] = "key Alt+D\nkey B\nkey Enter\nwait 2\n";
 
+// Screen points of the boxes: the index at (30, 30) on the desktop, its
+// client area from (31, 54); the topic box at (50, 60), from (51, 84).
+constexpr char HelpEntry[] = "580 10";
+constexpr char IndexEnde[] = "391 79";       // button (330, 10)-(390, 40)
+constexpr char IndexThirdEntry[] = "91 99";  // list line 2 from (10, 10)
+constexpr char TopicOk[] = "587 108";        // button (506, 9)-(566, 39)
+
 TEST(HelpProgram, F1AndTheHelpEntryOpenTheIndexAndItsTopicsAndPutTheScreenBack) {
   HelpProgram help;
-  const ProgramResult run = help.program.Run(std::string(
-      "move 580 10\nwait 2\nshot @DIR@/before.png\n"
+  const std::string park = std::string("move ") + HelpEntry + "\nwait 1\n";
+  const ProgramResult run = help.program.Run(
+      park + "wait 1\nshot @DIR@/before.png\n"
+      // By keys: F1, Tab to the list, Down, Space; OK by Space; Tab to Ende, Space.
       "key F1\nwait 1\nshot @DIR@/index.png\n"
       "key Tab\nkey Down\nkey Space\nwait 1\nshot @DIR@/topic.png\n"
-      "key Space\nwait 1\nshot @DIR@/back-in-index.png\n"
-      "key Tab\nkey Space\nwait 1\nshot @DIR@/after-ende.png\n"
-      "click 580 10\nwait 1\nshot @DIR@/index-by-click.png\n"
-      "key Enter\nwait 1\nshot @DIR@/after-enter.png\n") + Quit);
+      "key Space\nwait 1\nkey Tab\nkey Space\nwait 1\nshot @DIR@/after-keys.png\n" +
+      // By mouse: the help entry, a list entry, OK, Ende.
+      "click " + HelpEntry + "\nwait 1\nshot @DIR@/index-by-click.png\n" +
+      "click " + IndexThirdEntry + "\nwait 1\nshot @DIR@/topic-by-click.png\n" +
+      "click " + TopicOk + "\nwait 1\nclick " + IndexEnde + "\n" + park + "shot @DIR@/after-mouse.png\n" +
+      // Enter chooses and, once the topic is closed, ends the index as well.
+      "key F1\nkey Tab\nkey Enter\nwait 1\nshot @DIR@/topic-by-enter.png\n"
+      "key Enter\nwait 1\nshot @DIR@/after-enter.png\n" +
+      Quit);
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Output, "Programm beendet.\n");
   const Picture before = help.Shot("before");
   EXPECT_GT(Differing(help.Shot("index"), before), 0);
   EXPECT_GT(Differing(help.Shot("topic"), help.Shot("index")), 0);
-  EXPECT_EQ(Differing(help.Shot("after-ende"), before), 0) << "Ende puts the screen back";
+  EXPECT_GT(Differing(help.Shot("topic-by-click"), help.Shot("index")), 0);
+  EXPECT_GT(Differing(help.Shot("topic-by-enter"), help.Shot("index")), 0);
   EXPECT_EQ(Differing(help.Shot("index-by-click"), help.Shot("index")), 0) << "the help entry opens the same index";
-  EXPECT_EQ(Differing(help.Shot("after-enter"), before), 0);
-  // The index lists the topics in file order; Down and Space chose the second.
+  for (const char* after : {"after-keys", "after-mouse", "after-enter"})
+    EXPECT_EQ(Differing(help.Shot(after), before), 0) << after << ": the screen is put back";
+  // The index lists the topics in file order; each way chose its topic.
   EXPECT_TRUE(Logs(run, "OutText 12 12 \"Das Programm\""));
   EXPECT_TRUE(Logs(run, "OutText 12 26 \"" + Logged("Die Menüleiste") + "\""));
-  EXPECT_TRUE(Logs(run, "OutText 12 11 \"Die " + Logged("Menüleiste") + " oben zeigt"));
+  EXPECT_TRUE(Logs(run, "OutText 12 11 \"" + Logged("Die Menüleiste oben zeigt")));
+  EXPECT_TRUE(Logs(run, "OutText 12 11 \"Laden ...  (Buchstabe L)\""));
+  EXPECT_TRUE(Logs(run, "OutText 12 11 \"ORBANEX zeigt Zeichnungen"));
 }
 
 TEST(HelpProgram, F1OnAHighlightedMenuItemShowsItsContextHelp) {
@@ -99,6 +117,40 @@ TEST(HelpProgram, F1OnAHighlightedMenuItemShowsItsContextHelp) {
   EXPECT_EQ(Differing(help.Shot("menu-again"), help.Shot("menu")), 0) << "OK puts the screen back, the menu stays open";
   EXPECT_TRUE(Logs(run, "OutText 12 11 \"Macht Fenster 3 (unten links) zum\""));
   EXPECT_TRUE(Logs(run, "OutText 12 11 \"" + Logged("Vergrößert das aktuelle Fenster über") + "\""));
+}
+
+// Files no editor wrote: the index opens with what can be listed, a topic
+// shows what can be read, and both close leaving the screen as it was.
+TEST(HelpProgram, HostileHelpFilesOpenAndCloseLikeAnyOther) {
+  std::string noise;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise += static_cast<char>(seed >> 24);
+  }
+  std::string many;
+  for (int i = 0; i < 40000; ++i) many += "[T" + std::to_string(i) + "]\r\n";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"no header at all", "nur Text\r\nund mehr Text\r\n"},
+      {"a topic without an end and lines longer than 255",
+       "[Das Programm]\n" + std::string(300, 'x') + "[" + std::string(300, 'y') + "\r"},
+      {"bytes of every kind", "[Das Programm]\r\n" + noise},
+      {"more topics than a list holds", "[Das Programm]\r\n" + many},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HelpProgram help(false);
+    help.program.Dir().Write("ORBANEX.HLP", c.Bytes);
+    const ProgramResult run = help.program.Run(
+        "wait 2\nshot @DIR@/before.png\nkey F1\nwait 1\nkey Tab\nkey Space\nwait 1\nshot @DIR@/topic.png\n"
+        "key Space\nwait 1\nkey Tab\nkey Space\nwait 1\nshot @DIR@/after.png\n" + std::string(Quit));
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(Differing(help.Shot("after"), help.Shot("before")), 0);
+    EXPECT_GT(Differing(help.Shot("topic"), help.Shot("before")), 0) << "the index was shown";
+  }
 }
 
 TEST(HelpProgram, WithoutHelpFilesF1DoesNothing) {
