@@ -111,12 +111,15 @@ TEST(HelpProgram, F1OnAHighlightedMenuItemShowsItsContextHelp) {
       "key F1\nwait 1\nshot @DIR@/online.png\n"
       "key Enter\nwait 1\nshot @DIR@/menu-again.png\n"
       "key Up\nkey Up\nkey Up\nkey F1\nwait 1\nshot @DIR@/zoom.png\nkey Space\n"
+      // Beenden shares its command 0 with the separator above it.
+      "key Left\nkey Up\nkey F1\nwait 1\nkey Space\n"
       "key Esc\n") + Quit);
   EXPECT_EQ(run.Status, 0);
   EXPECT_GT(Differing(help.Shot("online"), help.Shot("menu")), 0);
   EXPECT_EQ(Differing(help.Shot("menu-again"), help.Shot("menu")), 0) << "OK puts the screen back, the menu stays open";
   EXPECT_TRUE(Logs(run, "OutText 12 11 \"Macht Fenster 3 (unten links) zum\""));
   EXPECT_TRUE(Logs(run, "OutText 12 11 \"" + Logged("Vergrößert das aktuelle Fenster über") + "\""));
+  EXPECT_TRUE(Logs(run, "OutText 12 11 \"Beendet ORBANEX nach einer\""));
 }
 
 // Files no editor wrote: the index opens with what can be listed, a topic
