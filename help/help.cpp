@@ -1,5 +1,6 @@
 #include "help/help.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "dialogs/dialog.h"

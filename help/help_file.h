@@ -3,6 +3,7 @@
 // ApplicationDir + HelpFileName() + ".HLP"; only one is read at a time.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Longest name of a help file, of a listed keyword and of a shown line.
