@@ -166,6 +166,9 @@ TEST_F(SdlWindowTest, WindowShowsTheHeadlessScreenWithTheCursorUnderThePointer) 
   const std::map<std::string, int> geometry = run.Geometry();
   ASSERT_EQ(geometry.at("WIDTH"), ScreenWidth * DefaultScale);
   ASSERT_EQ(geometry.at("HEIGHT"), ScreenHeight * DefaultScale);
+  // A first key is handed over only once the start-up has centred the
+  // cursor (and warped the pointer there); a move made earlier is undone.
+  ASSERT_EQ(run.Key(Marker), MarkerCodes);
   run.Display().Run({"xdotool", "mousemove", "--window", std::to_string(run.Window()),
                      std::to_string(x * DefaultScale + 1), std::to_string(y * DefaultScale + 1)});
   // Each key the window driver hands over ends its poll, and each poll
