@@ -1,6 +1,7 @@
 // Arbitrary bytes as the menu resource file, loaded and walked title by
 // title and item by item. The input is cut to whole 32-byte records: a last
-// short record ends the program by design, with an input/output error.
+// short record, and a header shorter than a record, end the program by
+// design, with an input/output error.
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool started = (fuzz::Start(), true);
   (void)started;
-  if (size > 32) size -= size % 32;
+  size -= size % 32;
+  if (size == 0) return 0;
   fuzz::WriteFile("ORBANEX.rsc", data, size);
   ResetMenuResource();
   const std::size_t records = size / 32;

@@ -3,7 +3,7 @@
 # SECONDS (default 60), on corpora seeded from fuzz/seeds/NAME/ and from the
 # files of the main build's program directory; with their dictionaries.
 #   fuzz/run.sh [SECONDS [MAIN_BUILD_FOLDER [NAME...]]]
-# NAME is a target without "_fuzz" (dxf, config, menu, font, driver); all of
+# NAME is a target without "_fuzz" (dxf, config, menu, font, driver, help); all of
 # them by default. Logs, corpora and findings stay in build-fuzz/ (or in the
 # folder FUZZ_BUILD names); the targets' working files go to a temporary
 # folder that is removed at the end.
@@ -18,7 +18,7 @@ if [ -z "$build" ] || [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 # The generated cell font and the program directory's files.
-cmake --build "$build" --target cell_font font_file menu_file memory_vdi_file -j"$jobs" >/dev/null 2>&1 ||
+cmake --build "$build" --target cell_font font_file menu_file memory_vdi_file help_files -j"$jobs" >/dev/null 2>&1 ||
   cmake --build "$build" -j"$jobs" >/dev/null
 fuzz_build=${FUZZ_BUILD:-$source_dir/build-fuzz}
 cmake -S "$source_dir/fuzz" -B "$fuzz_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -41,6 +41,7 @@ build_seeds() {
     menu) echo "$build/ORBANEX/ORBANEX.rsc" ;;
     font) echo "$build/ORBANEX/ORBANEX.FNT" ;;
     driver) echo "$build/ORBANEX/MEMORY.VDI" ;;
+    help) echo "$build/ORBANEX/ORBANEX.HLP" "$build/ORBANEX/online.HLP" ;;
   esac
 }
 # The longest input: a little more than the reader's largest file.

@@ -469,7 +469,9 @@ void MenuManager(Event e) {
     switch (e.Code) {
       case ScanF1:
         if (menu.OpenIndex != 0) {
-          if (menu.HighlightedNode) OnlineHelp(GetMenuItemText(tree, menu.HighlightedNode->Command()));
+          // The highlighted item's own text: looked up by its command, "Beenden"
+          // (command 0) would find the separator above it, which carries 0 too.
+          if (menu.HighlightedNode) OnlineHelp(menu.HighlightedNode->Text());
         } else if (HasHelpEntry()) {
           OpenMenu(tree, menu.HelpIndex);
           ShowHelpIndex();
