@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 
 #include "platform/draw.h"
@@ -94,6 +95,9 @@ void ListBox::Load() {
   if (!done) Append(last, text);
   while (!done && NextProc != nullptr) {
     if (MaxAvail() <= LoadReserve) break;  // the list keeps what it has
+    // The entries do not come from the heap arena, so a long list is not
+    // stopped by memory as on the PC; the 16-bit count stops it instead.
+    if (Count == std::numeric_limits<std::int16_t>::max()) break;
     NextProc(text, done);
     if (!done) Append(last, text);
   }

@@ -71,7 +71,7 @@ class ListBox : public DlgGroup {
 
  private:
   // Frees the entries and reads them again while the heap's largest free
-  // block exceeds 4096 bytes; the scroll bar gets the new count.
+  // block exceeds 4096 bytes, at most 32767; the scroll bar gets the count.
   void Load();
   void Append(ListEntry*& last, const std::string& text);
   void FreeEntries();

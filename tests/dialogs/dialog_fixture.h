@@ -169,23 +169,35 @@ inline Event Press(std::int16_t x, std::int16_t y) { return MouseEvent(x, y, MbL
 inline Event Release(std::int16_t x, std::int16_t y) { return MouseEvent(x, y, MbLeftReleased); }
 inline Event Move(std::int16_t x, std::int16_t y) { return MouseEvent(x, y, MbMoved); }
 
+// The screen driver bound as the loaded driver, with a black screen, no
+// input waiting and nothing saved on the panel stack.
+inline void BindScreenDriver() {
+  ResetEventState();
+  ResetMouseState();
+  ResetPanelStack();
+  Driver.Screen.Reset();
+  Driver.Pending.clear();
+  Driver.Calls.clear();
+  Driver.Ticks = 0;
+  Driver.IdlePolls = 0;
+  Driver.RanOut = false;
+  UseDriverTable(&ScreenOps);
+  CharWidth = 8;
+  CharHeight = 14;
+  LoadColourTable();
+}
+
+inline void UnbindScreenDriver() {
+  UnloadDriverTable();
+  ResetPanelStack();
+  ResetEventState();
+}
+
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetEventState();
-    ResetMouseState();
     HeapReset();
-    ResetPanelStack();
-    Driver.Screen.Reset();
-    Driver.Pending.clear();
-    Driver.Calls.clear();
-    Driver.Ticks = 0;
-    Driver.IdlePolls = 0;
-    Driver.RanOut = false;
-    UseDriverTable(&ScreenOps);
-    CharWidth = 8;
-    CharHeight = 14;
-    LoadColourTable();
+    BindScreenDriver();
     VmInit();
     arenaAtStart = MemAvail();
   }
@@ -193,9 +205,7 @@ class DialogTest : public ::testing::Test {
     EXPECT_FALSE(Driver.RanOut) << "the input was used up before the dialog ended";
     EXPECT_EQ(PanelLevel(), 1) << "every panel is closed";
     VmDone();
-    UnloadDriverTable();
-    ResetPanelStack();
-    ResetEventState();
+    UnbindScreenDriver();
   }
   void Feed(std::initializer_list<Event> events) {
     for (const Event& e : events) Driver.Pending.push_back(Step{e, false, {}});

@@ -38,7 +38,7 @@ std::vector<Event> Keys(const std::string& script) {
 std::vector<std::pair<int, int>> notices;  // (Id, Notice) in arrival order
 
 void RecordingProc(Event e) {
-  if (e.Kind == EvItem) notices.emplace_back(e.Id, e.Notice);
+  if (e.Kind == EvItem) notices.emplace_back(+e.Id, +e.Notice);
 }
 
 std::uint8_t PixelAt(int x, int y) { return Driver.Screen.Pixels()[y * vdi::ScreenWidth + x]; }

@@ -177,6 +177,26 @@ TEST_F(FileSelectorTest, TypingChangingDirectoriesAndChoosingAFile) {
   box.Done();
 }
 
+TEST_F(FileSelectorTest, TheKeyboardAloneChangesDirectoryAndLoadsWithEnter) {
+  constexpr std::uint8_t ScanDown = 0x50;
+  Build(Dos());
+  box.Draw();
+  // Tab: OK, Abbruch, the line, the file list, the directory list.
+  Feed({Ctrl('i'), Ctrl('i'), Ctrl('i'), Ctrl('i'), Ext(ScanDown), Ctrl('m')});
+  FeedCheck([&] {
+    EXPECT_EQ(SelectorDirectory(), Dos("Teile")) << "Enter on a directory enters it";
+    EXPECT_EQ(LineText(), "*.DXF");
+  });
+  // The Enter also asked to end with OK, but the mask is no file: the dialog
+  // stays. Round again to the file list: Enter there loads the file.
+  Feed({Ctrl('i'), Ctrl('i'), Ctrl('i'), Ctrl('i'), Ext(ScanDown), Ctrl('m')});
+  box.Execute();
+  EXPECT_FALSE(box.Flags & DfCancelled);
+  EXPECT_EQ(SelectorDirectory(), Dos("Teile"));
+  EXPECT_EQ(SelectorFileName(box.FindItem(SelectorId)), "rad.dxf");
+  box.Done();
+}
+
 TEST_F(FileSelectorTest, ADriveThatIsNotReadyAsksUntilCancelled) {
   SetDriveEquipment({1, false});
   Build(Dos());

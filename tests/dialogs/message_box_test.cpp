@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dialogs/message_box.h"
 #include "platform/heap.h"
+#include "saveunder/store.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "viewer/viewer.h"
 
@@ -129,6 +131,11 @@ TEST_F(MessageBoxTest, TenThousandQuitQuestionsLeaveTheArenaAsItWas) {
   }
   EXPECT_EQ(MemAvail(), arenaAtStart);
   EXPECT_EQ(MaxAvail(), arenaAtStart);
+  // The block table is empty: all 64 handles can be had again.
+  std::vector<std::int16_t> handles;
+  for (int i = 0; i < VmBlocks; ++i) handles.push_back(VmAlloc(16));
+  EXPECT_EQ(std::count(handles.begin(), handles.end(), -1), 0);
+  for (std::int16_t handle : handles) VmFree(handle);
   Feed({Ctrl('m')});
   ConfirmQuit();
   EXPECT_FALSE(Viewer.Running);

@@ -161,6 +161,16 @@ TEST_F(SdlWindowTest, GermanLayoutTypesItsLettersWithTheKeysScanCodes) {
                  });
 }
 
+// The outlines of the viewer's four tiled drawing windows.
+bool OnDrawingWindowFrame(int x, int y) {
+  const int frames[4][4] = {{0, 25, 317, 249}, {322, 25, 639, 249}, {0, 255, 317, 479}, {322, 255, 639, 479}};
+  for (const auto& f : frames) {
+    const bool inside = f[0] <= x && x <= f[2] && f[1] <= y && y <= f[3];
+    if (inside && (x == f[0] || x == f[2] || y == f[1] || y == f[3])) return true;
+  }
+  return false;
+}
+
 TEST_F(SdlWindowTest, WindowShowsTheHeadlessScreenWithTheCursorUnderThePointer) {
   const int x = 157, y = 93;  // screen pixel the pointer goes to
   WindowRun run(DefaultScale);
@@ -212,8 +222,9 @@ TEST_F(SdlWindowTest, WindowShowsTheHeadlessScreenWithTheCursorUnderThePointer) 
             ADD_FAILURE() << "screen pixel " << sx << "," << sy << ": window shows " << std::hex << got
                           << ", headless " << want;
         }
-      // Rows 0..21 hold the menu bar.
-      if (sy > 21 && want != VgaColour(Background)) {
+      // Rows 0..21 hold the menu bar; the viewer's four drawing windows are
+      // empty frames.
+      if (sy > 21 && want != VgaColour(Background) && !OnDrawingWindowFrame(sx, sy)) {
         ++cursorPixels;
         EXPECT_TRUE(sx > x - 32 && sx < x + 32 && sy > y - 32 && sy < y + 32)
             << "not background and away from the pointer: " << sx << "," << sy;

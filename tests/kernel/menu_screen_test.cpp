@@ -19,6 +19,7 @@
 #include "saveunder/store.h"
 #include "tests/support/events.h"
 #include "tests/support/program_run.h"
+#include "tests/support/store_fixture.h"
 #include "tests/support/temp_dir.h"
 
 // The whole toolkit in this process on the headless driver, with a pattern
@@ -47,11 +48,12 @@ struct StoreCase {
   const char* Name;
   const char* Memory;  // lines of block [memory]; each case sets every limit, since
                        // the store keeps a limit whose key is missing
+  const char* Where;   // where the box goes: heap, EMS or disk
 };
 const StoreCase Stores[] = {
-    {"heap", "HeapMin=262144\r\nEMSPagesMin=4\r\n"},
-    {"EMS", "HeapMin=2000000\r\nEMSPagesMin=4\r\n"},
-    {"swap files", "HeapMin=2000000\r\nEMSPagesMin=30000\r\n"},
+    {"heap", "HeapMin=262144\r\nEMSPagesMin=4\r\n", "heap"},
+    {"EMS", "HeapMin=2000000\r\nEMSPagesMin=4\r\n", "EMS"},
+    {"swap files", "HeapMin=2000000\r\nEMSPagesMin=30000\r\n", "disk"},
 };
 
 class MenuScreenTest : public ::testing::Test {
@@ -133,11 +135,33 @@ TEST_F(MenuScreenTest, EveryCloseRestoresThePatternExactly) {
       SCOPED_TRACE(n);
       for (std::size_t i = 0; i < closings[n].size(); ++i) {
         DispatchEvent(closings[n][i]);
-        if (i == 0) EXPECT_NE(Screen(), before) << "a box is open";
+        if (i == 0) {
+          EXPECT_NE(Screen(), before) << "a box is open";
+        }
       }
       EXPECT_EQ(MenuState().OpenIndex, 0);
       EXPECT_TRUE(Screen() == before) << "restored exactly";
     }
+    Close();
+  }
+}
+
+TEST_F(MenuScreenTest, TheLimitsChooseWhereTheBoxGoes) {
+  for (const StoreCase& store : Stores) {
+    SCOPED_TRACE(store.Name);
+    Open(store);
+    const std::size_t heap = MemAvail();
+    const int pages = FreeEmsPages();
+    const std::string where = store.Where;
+    DispatchEvent(AltKey('F'));
+    // A swap-file block is read into a heap buffer while it is locked.
+    EXPECT_EQ(MemAvail() < heap, where != "EMS");
+    EXPECT_EQ(FreeEmsPages(), pages - (where == "EMS" ? 4 : 0));
+    EXPECT_EQ(SwapFiles(), where == "disk" ? 1 : 0);
+    DispatchEvent(KeyEvent(27));
+    EXPECT_EQ(MemAvail(), heap);
+    EXPECT_EQ(FreeEmsPages(), pages);
+    EXPECT_EQ(SwapFiles(), 0);
     Close();
   }
 }

@@ -85,7 +85,8 @@ class MenuTest : public ::testing::Test {
     ResetMenuState();
     ResetMouseState();
     HeapReset();
-    UseConfiguration(dir, "");
+    // Every limit set: the store keeps a limit whose key is missing.
+    UseConfiguration(dir, "[memory]\r\nHeapMin=262144\r\nDiskMin=262144\r\nEMSPagesMin=4\r\n");
     VmDone();  // an empty block table
     VmInit();
     VmSetLimits();

@@ -49,6 +49,29 @@ TEST(DrawingWindows, OnlyALeftPressOrTheMenuMakesAWindowCurrent) {
   }
 }
 
+// In the zoomed view the windows are closed: loading and clearing act on the
+// main area, and the current window keeps the result for the tiled view.
+TEST(DrawingWindows, LoadAndClearInTheZoomedViewUseTheMainArea) {
+  const ViewerDir viewer;
+  const ProgramResult run = viewer.Run(
+      TypeInLoadDialog("FLANGE.DXF") + "key Enter\nkey Alt+F\nkey 2\nkey Alt+F\nkey Z\n" +
+      TypeInLoadDialog("FLOORPLN.DXF") + "key Enter\n" + MarkerLines(1) + "shot @DIR@/loaded.png\n" +
+      "key Alt+F\nkey A\n" + MarkerLines(2) + "shot @DIR@/tiled.png\nkey Alt+F\nkey 1\nkey Alt+F\nkey Z\n" +
+      "key Alt+D\nkey E\n" + MarkerLines(3) + "shot @DIR@/cleared.png\nkey Alt+F\nkey A\n" + MarkerLines(4) +
+      "shot @DIR@/back.png\n" + Quit);
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  EXPECT_EQ(DifferentPixels(viewer.Shot("loaded"), MainArea, DxfShot("FLOORPLN.DXF", 640, 458).Image), 0);
+  const Picture tiled = viewer.Shot("tiled");
+  EXPECT_EQ(FrameColours(tiled), Frames(2));
+  EXPECT_EQ(DifferentPixels(tiled, Outer[0].Inside(), DxfShot("FLANGE.DXF", 316, 223).Image), 0);
+  EXPECT_EQ(DifferentPixels(tiled, Outer[1].Inside(), DxfShot("FLOORPLN.DXF", 316, 223).Image), 0);
+  EXPECT_EQ(PixelsNotOf(viewer.Shot("cleared"), MainArea, 0), 0);
+  const Picture back = viewer.Shot("back");
+  EXPECT_EQ(FrameColours(back), Frames(1));
+  EXPECT_EQ(PixelsNotOf(back, Outer[0].Inside(), 0), 0) << "window 1 lost its file";
+  EXPECT_EQ(DifferentPixels(back, Outer[1].Inside(), DxfShot("FLOORPLN.DXF", 316, 223).Image), 0);
+}
+
 // Each way of leaving the dialog without a file leaves window 1 with its
 // drawing: the screen is as before, and a later redraw still draws it.
 TEST(LoadDialog, CancelledOrRefusedLoadsChangeNothing) {

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,7 +131,9 @@ TEST(ViewerMenus, EveryMenuOpensWalksAndClosesAndTheScreenComesBack) {
       const Picture shot = Shot(program, std::to_string(n++));
       EXPECT_EQ(OpenTitle(shot), step.Title);
       EXPECT_EQ(HighlightedItem(shot), step.Item);
-      if (step.Title == 0) EXPECT_TRUE(shot.Rgb == before.Rgb) << "the screen is restored exactly";
+      if (step.Title == 0) {
+        EXPECT_TRUE(shot.Rgb == before.Rgb) << "the screen is restored exactly";
+      }
     }
     EXPECT_EQ(SwapFiles(program), 0);
   }
@@ -186,6 +193,54 @@ TEST(ViewerMenus, ADisabledItemIsHighlightedButNotChosen) {
     EXPECT_GT(disabled, 20);
   }
   EXPECT_EQ(OpenTitle(Shot(program, "closed")), 0);
+}
+
+// Watches Dir for files whose names start with "VMP" from its construction on.
+class SwapFileWatch {
+ public:
+  explicit SwapFileWatch(const std::string& dir) : fd_(inotify_init1(IN_CLOEXEC)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+  }
+  ~SwapFileWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  // True when such a file was created, waiting up to Seconds for it.
+  bool Created(int seconds) {
+    for (int waited = 0; fd_ >= 0 && waited < seconds * 10; ++waited) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      alignas(inotify_event) char buffer[4096];
+      const ssize_t got = read(fd_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && std::string(event->name).rfind("VMP", 0) == 0) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(ViewerMenus, SigtermWhileABoxIsInASwapFileLeavesNoSwapFile) {
+  ProgramDir program(nullptr);
+  program.Dir().Write("ORBANEX.INI", Configuration(program, "HeapMin=2000000\r\nEMSPagesMin=30000\r\n"));
+  program.Dir().Write("test.script", "key Alt+D\nwait 9999999\n");
+  SwapFileWatch watch(program.Dir().Path());
+  const int pid = StartProgram(program.Path("orbanex"), program.Dir().Path(),
+                               {"VDI_SCRIPT=" + program.Path("test.script")}, {"VDI_SHOT", "VDI_OPLOG"},
+                               program.Path("stdout.txt"), program.Path("stderr.txt"));
+  ASSERT_GT(pid, 0);
+  const bool created = watch.Created(20);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(created) << "the box went to a swap file";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(SwapFiles(program), 0);
 }
 
 }  // namespace
