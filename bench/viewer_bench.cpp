@@ -86,6 +86,7 @@ bool StartViewer() {
   DrvInit();
   Viewer.MainClient = MainClientId();
   LoadLayerDefaults();
+  Viewer.StartLayers = LayerTable();
   Viewer.ViewerMenu = GetMenuTree();
   SelectClient(Viewer.MainClient);
   TileWindows();
@@ -135,8 +136,11 @@ int Load(const std::string& file, int rounds) {
     }
     ms.push_back(Milliseconds(drawn - keyboard.EnterAt));
   }
-  const double megabytes = static_cast<double>(std::filesystem::file_size(file)) / 1048576.0;
-  std::printf("%s: %.1f MB into window 1 (316 x 223)\n", file.c_str(), megabytes);
+  const double kilobytes = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
+  if (kilobytes < 1024)
+    std::printf("%s: %.1f KB into window 1 (316 x 223)\n", file.c_str(), kilobytes);
+  else
+    std::printf("%s: %.1f MB into window 1 (316 x 223)\n", file.c_str(), kilobytes / 1024);
   Report("OK in the load dialog to the drawn window", ms);
   return 0;
 }

@@ -58,7 +58,8 @@ ListBox::ListBox(std::int16_t x, std::int16_t y, std::int16_t cols, std::int16_t
   auto* up = AddChild(std::make_unique<IconButton>(x2, y1, I16(2 * w), I16(h), ArrowWidth, ArrowHeight,
                                                    ListUpArrowId, 'U', UpArrowIcon.data()));
   auto* down = AddChild(std::make_unique<IconButton>(x2, I16(y1 + 1 + h * (rows - 1)), I16(2 * w), I16(h),
-                                                     ArrowWidth, ArrowHeight, ListDownArrowId, 'D', DownArrowIcon.data()));
+                                                     ArrowWidth, ArrowHeight, ListDownArrowId, 'D',
+                                                     DownArrowIcon.data()));
   ScrollBar = AddChild(std::make_unique<VScrollBar>(x2, I16(y1 + h), I16(h * (rows - 2)), rows, Count,
                                                     ListScrollBarId));
   AdoptChildren();

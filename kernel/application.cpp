@@ -1,10 +1,14 @@
 #include "kernel/application.h"
 
 #include <array>
+#include <memory>
 
+#include "dialogs/dialog.h"
 #include "dialogs/message_box.h"
+#include "dialogs/scroll_bar.h"
 #include "kernel/menu.h"
 #include "kernel/menu_resource.h"
+#include "kernel/window.h"
 #include "platform/config.h"
 #include "platform/draw.h"
 #include "platform/errors.h"
@@ -33,7 +37,16 @@ struct Kernel {
   bool AppOpen = false;
   std::int16_t BlinkTimer = -1;
   std::int16_t RepeatTimer = -1;
+  // The main area's scroll bars (AfScrollBars): each alone in a dialog
+  // without save-under; a frameless window over the dialog relays events.
+  std::unique_ptr<Dialog> VScrollDialog, HScrollDialog;
+  DlgScrollBar* VScrollBarItem = nullptr;
+  DlgScrollBar* HScrollBarItem = nullptr;
+  std::int16_t VScrollClient = -1, HScrollClient = -1;
 } kernel;
+
+constexpr std::int16_t VScrollBarId = 30013, HScrollBarId = 30014;
+constexpr std::int16_t ScrollRange = 2048;
 
 constexpr std::int16_t BlinkOwner = 0, RepeatOwner = 1;
 constexpr std::uint16_t BlinkPeriod = 400, RepeatPeriod = 50;
@@ -48,6 +61,61 @@ bool Contains(const ClientEntry& entry, std::int16_t x, std::int16_t y) {
   return entry.X1 <= x && x <= entry.X2 && entry.Y1 <= y && y <= entry.Y2;
 }
 
+std::int16_t I16(int value) { return static_cast<std::int16_t>(value); }
+
+void ForgetScrollBars() {
+  kernel.VScrollBarItem = kernel.HScrollBarItem = nullptr;
+  kernel.VScrollDialog.reset();
+  kernel.HScrollDialog.reset();
+}
+
+void VScrollRelay(Event e) {
+  if (kernel.VScrollBarItem != nullptr) kernel.VScrollBarItem->HandleEvent(e);
+}
+
+void HScrollRelay(Event e) {
+  if (kernel.HScrollBarItem != nullptr) kernel.HScrollBarItem->HandleEvent(e);
+}
+
+// The dialogs' procedure is the application's handler, so the bars' notices
+// reach it as EvItem 30013 and 30014.
+void OpenScrollBars(Handler handler) {
+  const int w = CharWidth, h = CharHeight, maxX = GetMaxX(), maxY = GetMaxY();
+  kernel.VScrollDialog = std::make_unique<Dialog>();
+  Dialog& v = *kernel.VScrollDialog;
+  v.Init(I16(2 * w), I16(maxY - (h + 8) - 2 * w - 2), DfNoSave, handler);
+  v.MoveTo(I16(maxX - 2 * w - 2), 0);
+  const std::int16_t l = I16(maxY - (h + 8) - 2 * w - 4);
+  kernel.VScrollBarItem = v.Add(std::make_unique<VScrollBar>(0, 0, l, l, ScrollRange, VScrollBarId));
+  kernel.HScrollDialog = std::make_unique<Dialog>();
+  Dialog& hd = *kernel.HScrollDialog;
+  hd.Init(I16(maxX - 2 * w - 3), I16(2 * w), DfNoSave, handler);
+  hd.MoveTo(0, I16(maxY - 2 * w - h - 10));
+  const std::int16_t m = I16(maxX - 2 * w - 4);
+  kernel.HScrollBarItem = hd.Add(std::make_unique<HScrollBar>(0, 0, m, m, ScrollRange, HScrollBarId));
+  kernel.VScrollClient = OpenWindow(VScrollRelay, WfNoFrame, "VScrollBar", v.Client.X1, v.Client.Y1, v.Client.X2,
+                                    v.Client.Y2);
+  kernel.HScrollClient = OpenWindow(HScrollRelay, WfNoFrame, "HScrollBar", hd.Client.X1, hd.Client.Y1,
+                                    hd.Client.X2, hd.Client.Y2);
+}
+
+void DrawScrollBars() {
+  if (kernel.VScrollBarItem != nullptr) {
+    SelectClient(kernel.VScrollClient);
+    kernel.VScrollDialog->Draw();
+  }
+  if (kernel.HScrollBarItem != nullptr) {
+    SelectClient(kernel.HScrollClient);
+    kernel.HScrollDialog->Draw();
+  }
+}
+
+void CloseScrollBars() {
+  for (std::unique_ptr<Dialog>* dialog : {&kernel.VScrollDialog, &kernel.HScrollDialog})
+    if (*dialog) (*dialog)->Done();
+  ForgetScrollBars();
+}
+
 void ResetClientTable() {
   kernel.GrabClient = kernel.AppClient = MenuClient = -1;
   for (ClientEntry& entry : kernel.Slot) entry.Role = RoleFree;  // the other fields stay
@@ -60,6 +128,7 @@ std::int16_t OpenApplication(Handler handler, std::uint16_t flags, const std::st
   ApplicationName = CutTo(appName, MaxAppName);
   std::int16_t result = 0;
   kernel.AppFlags = flags;
+  ForgetScrollBars();
   ResetClientTable();
   ResetMenuState();
   if (kernel.AppOpen) return 30;
@@ -70,10 +139,14 @@ std::int16_t OpenApplication(Handler handler, std::uint16_t flags, const std::st
   if (!OpenGraphics()) return GraphResult();
   const std::int16_t h = CharHeight;
   if (!StartMenuManager(appName)) result = 20;
+  // With scroll bars the main area leaves room for them at the right and the bottom.
+  const int barRoom = (flags & AfScrollBars) ? 2 * CharWidth + 3 : 0;
   kernel.AppClient = RegisterClient(handler, RoleMain, flags, appName, 0, static_cast<std::int16_t>(h + 8),
-                                    GetMaxX(), GetMaxY());
+                                    I16(GetMaxX() - barRoom), I16(GetMaxY() - barRoom));
+  if (flags & AfScrollBars) OpenScrollBars(handler);
   if (kernel.AppClient == -1) result = 34;
   DrawMenuBar(MenuTree);
+  DrawScrollBars();
   SelectClient(kernel.AppClient);
   kernel.BlinkTimer = StartTimer(BlinkOwner, TimerPeriodic, BlinkPeriod);
   kernel.RepeatTimer = StartTimer(RepeatOwner, TimerPeriodic, RepeatPeriod);
@@ -84,6 +157,7 @@ std::int16_t OpenApplication(Handler handler, std::uint16_t flags, const std::st
 void CloseApplication() {
   if (kernel.BlinkTimer != -1) StopTimer(BlinkOwner, kernel.BlinkTimer);
   if (kernel.RepeatTimer != -1) StopTimer(RepeatOwner, kernel.RepeatTimer);
+  CloseScrollBars();
   CloseGraphics();
   VmDone();
 }

@@ -36,6 +36,7 @@ int RunViewer() {
   }
   IniReadString("PATHS", "DXFDir", Viewer.DrawingDir);
   LoadLayerDefaults();
+  Viewer.StartLayers = LayerTable();
   Viewer.ActiveFrameColour = 15;
   Viewer.ViewerMenu = GetMenuTree();
   ShowStartupNotice();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dxf/layers.h"
 #include "kernel/application.h"
 #include "platform/events.h"
 
@@ -20,6 +21,8 @@ struct ViewerState {
   MenuRecord* ViewerMenu = nullptr;
   std::int16_t StartResult = 0;
   Event ViewerEvent{};
+  // The layer table as seeded at start-up; every redraw starts from it.
+  std::array<LayerEntry, LayerTableSize> StartLayers{};
 };
 
 extern ViewerState Viewer;

@@ -1,5 +1,6 @@
 #include "dialogs/dialog.h"
 #include "dialogs/message_box.h"
+#include "dxf/layers.h"
 #include "dxf/reader.h"
 #include "kernel/menu.h"
 #include "kernel/window.h"
@@ -19,12 +20,23 @@ void MakeCurrent(int n) {
   CheckMenuItem(Viewer.ViewerMenu, Viewer.CurrentWindow, MfChecked);
 }
 
+// The layer table as it was seeded at start-up. The table only grows while
+// files are read: without this every redraw would add the same entries again,
+// and once its 32 entries were taken the next drawing's layers would lose
+// their colours.
+void RestoreStartLayers() {
+  ClearLayerTable();
+  for (const LayerEntry& entry : Viewer.StartLayers)
+    if (!entry.Name.empty()) AddLayer(entry.Name, entry.Colour);
+}
+
 // The file is read again on every redraw; an unreadable one is reported on
 // every redraw too.
 void Redraw(int n) {
   ClearView();
   const std::string& file = Viewer.DrawingFile[n - 1];
   if (file.empty()) return;
+  RestoreStartLayers();
   if (DrawDxfFile(file) != DxfDrawn) ShowMessage(30, 30, Cp437Text("DXF kann nicht interpretiert werden."));
 }
 

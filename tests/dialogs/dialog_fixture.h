@@ -47,10 +47,11 @@ inline void Record(const char* name, std::initializer_list<long> args) {
 }
 
 // One step per poll with nothing waiting. When the steps are used up, a
-// close request ends whatever dialog is running, and the test fails.
+// close request after every 200 idle polls in a row ends whatever dialog is
+// running, and the test fails.
 inline int Poll() {
   if (Driver.Pending.empty()) {
-    if (++Driver.IdlePolls > 200 && !Driver.RanOut) {
+    if (++Driver.IdlePolls % 200 == 0) {
       Driver.RanOut = true;
       Event close{};
       close.Kind = EvItem;
@@ -59,6 +60,7 @@ inline int Poll() {
     }
     return VdiPollOk;
   }
+  Driver.IdlePolls = 0;
   Step step = Driver.Pending.front();
   Driver.Pending.pop_front();
   if (step.Check) step.Check();

@@ -115,7 +115,9 @@ class ListBoxTest : public DialogTest {
     notices.clear();
     return box;
   }
-  static std::uint8_t Pixel(const Dialog& d, int x, int y) { return Driver.Screen.At(d.Client.X1 + x, d.Client.Y1 + y); }
+  static std::uint8_t Pixel(const Dialog& d, int x, int y) {
+    return Driver.Screen.At(d.Client.X1 + x, d.Client.Y1 + y);
+  }
   static int IndexOf(const ListBox& box) {
     int i = 0;
     for (const ListEntry* e = box.First; e != nullptr && e != box.Current; e = e->Next) ++i;

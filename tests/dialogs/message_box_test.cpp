@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/message_box.h"
+#include "kernel/application.h"
 #include "platform/heap.h"
 #include "saveunder/store.h"
 #include "tests/dialogs/dialog_fixture.h"
@@ -119,6 +120,15 @@ TEST_F(MessageBoxTest, AMessageEndsOnOkButNotOnEsc) {
     EXPECT_EQ(CallsStartingWith("FillBar").at(1), "FillBar 0 0 320 95 " + std::to_string(RoleColour(RoleErrorBkGnd)))
         << "the box in the error colour";
   }
+}
+
+TEST_F(MessageBoxTest, AnEventForNobodyIsReportedInAMessage) {
+  Feed({Ctrl('m')});
+  NILProc(Key('x'));
+  EXPECT_EQ(SavedArea(), "GetImage 40 40 360 135");
+  const auto texts = CallsStartingWith("OutText");
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), "OutText 48 5 \"NILProc schluckt das Event! \"");
 }
 
 TEST_F(MessageBoxTest, TenThousandQuitQuestionsLeaveTheArenaAsItWas) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialog.h"
 #include "dialogs/message_box.h"
+#include "kernel/application.h"
+#include "kernel/menu.h"
+#include "kernel/menu_resource.h"
 #include "platform/errors.h"
 #include "platform/heap.h"
 #include "saveunder/store.h"
@@ -21,6 +25,23 @@ namespace {
 // A panel of 50 x 50 pixels and one of 200 x 200 at row R of the desktop.
 void SmallPanel(int r) { OpenPanel(10, static_cast<std::int16_t>(r), 59, static_cast<std::int16_t>(r + 49)); }
 void LargePanel() { OpenPanel(100, 100, 299, 299); }
+
+Event AltD() {
+  Event e{};
+  e.Kind = EvAltKey;
+  e.Code = 'D';
+  return e;
+}
+
+// The viewer's menu bar, with the menu manager and a main client, as the
+// application starts them. The configuration directory is the program's.
+void StartMenu() {
+  ResetApplicationState();
+  if (!StartMenuManager("ORBANEX")) return;
+  RegisterClient([](Event) {}, RoleMain, 0, "ORBANEX", 0, 22, 639, 479);
+  SetAppClient(1);
+  DrawMenuBar(MenuTree);
+}
 
 // Every save-under block a swap file, in the temporary directory.
 class PanelFailureTest : public StoreTest {
@@ -45,6 +66,7 @@ class PanelFailureTest : public StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     swapDir = temp.Path();
+    std::filesystem::create_symlink(PROGRAM_DIR "/ORBANEX.rsc", config.Path() + "/ORBANEX.rsc");
   }
   static inline std::string swapDir;
   static std::string Report(int code, const std::string& text) {
@@ -86,6 +108,21 @@ TEST_F(PanelFailureTest, EachSaveFailureEndsTheProgramWithItsCodeAndNoSwapFile) 
          LargePanel();
        },
        "saved 2, 1\n" + Report(41, "Zu wenig Speicherplatz zum Auslagern auf Festplatte."), 41},
+      // The menu tells of a full store in a message box, whose own save then
+      // fails the same way: 40 for no block, 41 for no address.
+      {"the menu's \"Kein Speicher mehr\"", HeapArenaSize,
+       [] {
+         StartMenu();
+         SetDiskFreeFigure(0);
+         DispatchEvent(AltD());
+       },
+       Report(40, "Zu wenig Heap-Speicher."), 40},
+      {"the menu's \"NIL Page Address\"", 2048,
+       [] {
+         StartMenu();
+         DispatchEvent(AltD());
+       },
+       Report(41, "Zu wenig Speicherplatz zum Auslagern auf Festplatte."), 41},
       {"a saved block that cannot be locked again", HeapArenaSize,
        [] {
          LargePanel();

@@ -178,6 +178,9 @@ TEST_F(SdlWindowTest, WindowShowsTheHeadlessScreenWithTheCursorUnderThePointer) 
   const std::map<std::string, int> geometry = run.Geometry();
   ASSERT_EQ(geometry.at("WIDTH"), ScreenWidth * DefaultScale);
   ASSERT_EQ(geometry.at("HEIGHT"), ScreenHeight * DefaultScale);
+  // A key first: once it comes through, the program polls, its start-up
+  // (which centres the pointer at the first poll) is over.
+  ASSERT_EQ(run.Key(Marker), MarkerCodes);
   run.Display().Run({"xdotool", "mousemove", "--window", std::to_string(run.Window()),
                      std::to_string(x * DefaultScale + 1), std::to_string(y * DefaultScale + 1)});
   // Each key the window driver hands over ends its poll, and each poll

@@ -13,6 +13,7 @@
 #include "platform/mouse.h"
 #include "platform/text.h"
 #include "saveunder/store.h"
+#include "tests/support/child.h"
 #include "tests/support/events.h"
 #include "tests/support/menu_records.h"
 #include "tests/support/recording_driver.h"
@@ -486,20 +487,17 @@ TEST_F(MenuTest, HotKeyTextsMarkTheLetterAfterEachAmpersand) {
   }
 }
 
-TEST_F(MenuTest, WithoutRoomInTheStoreTheBoxIsDrawnAndNothingRestored) {
+// The menu reports the full store in a message box, which cannot save the
+// screen below it either: the program ends with 40.
+TEST_F(MenuTest, WithoutRoomInTheStoreTheMessageEndsTheProgram) {
   Start(ViewerLikeMenu());
-  std::vector<std::int16_t> taken;
-  for (std::int16_t h; (h = VmAlloc(16)) != -1;) taken.push_back(h);
-  ASSERT_EQ(taken.size(), static_cast<std::size_t>(VmBlocks));
-  Send(AltKey('D'));
-  EXPECT_EQ(MenuState().OpenIndex, 1);
-  EXPECT_EQ(MenuState().SavedArea, -1);
-  EXPECT_TRUE(Calls("GetImage").empty());
-  EXPECT_FALSE(Fills(MenueBkGnd).empty()) << "the box is drawn";
-  Send(KeyEvent(27));
-  EXPECT_TRUE(Calls("PutImage").empty());
-  EXPECT_EQ(MenuState().OpenIndex, 0);
-  for (std::int16_t h : taken) VmFree(h);
+  const ChildResult run = RunInChild([this] {
+    std::vector<std::int16_t> taken;
+    for (std::int16_t h; (h = VmAlloc(16)) != -1;) taken.push_back(h);
+    if (taken.size() != static_cast<std::size_t>(VmBlocks)) return;
+    Send(AltKey('D'));
+  });
+  EXPECT_EQ(run.Status, 40);
 }
 
 TEST_F(MenuTest, EveryDrawingKeepsTheWriteModeAndHidesTheCursor) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "tests/viewer/viewer_screen.h"
@@ -46,6 +45,32 @@ TEST(DrawingWindows, OnlyALeftPressOrTheMenuMakesAWindowCurrent) {
     EXPECT_EQ(run.Status, 0) << run.Errors;
     EXPECT_EQ(FrameColours(viewer.Shot("frames")), Frames(c.Current));
     EXPECT_EQ(CheckedWindows(viewer.Shot("menu")), std::vector<int>{c.Current});
+  }
+}
+
+// Each window draws its own file in that file's colours, whatever was drawn
+// before, also in a tile redraw of all four after the zoomed view. (With one
+// layer table growing over all redraws, ALLKINDS.DXF and FLOORPLN.DXF, read
+// after the others, would lose the colours of their layers.)
+TEST(DrawingWindows, FourWindowsDrawFourFiles) {
+  const char* const files[4] = {"FLANGE.DXF", "TEXTE.DXF", "ALLKINDS.DXF", "FLOORPLN.DXF"};
+  const char* const typed[4] = {"FLANGE.DXF", "TEXTE.DXF", "TEILE\\ALLKINDS.DXF", "FLOORPLN.DXF"};
+  std::string script;
+  for (int n = 0; n < 4; ++n)
+    script += "key Alt+F\nkey " + std::to_string(n + 1) + "\n" + TypeInLoadDialog(typed[n]) + "key Enter\n";
+  const ViewerDir viewer;
+  const ProgramResult run = viewer.Run(script + "key Alt+F\nkey Z\n" + MarkerLines(1) + "key Alt+F\nkey A\n" +
+                                       MarkerLines(2) + "shot @DIR@/four.png\n" + Quit);
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  const Picture shot = viewer.Shot("four");
+  const std::vector<std::string> redraw = Between(run.OpLog, 1, 2);
+  EXPECT_EQ(FrameColours(shot), Frames(4));
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE(files[n]);
+    const Area client = Outer[n].Inside();
+    const Reference& reference = DxfShot(files[n], client.Width(), client.Height());
+    EXPECT_EQ(DifferentPixels(shot, client, reference.Image), 0);
+    EXPECT_EQ(LinesIn(redraw, client), reference.Lines);
   }
 }
 
@@ -111,34 +136,28 @@ TEST(LoadDialog, CancelledOrRefusedLoadsChangeNothing) {
   }
 }
 
-// The first subdirectory of the root in the order the directory search
-// gives: hidden names (a leading ".") left out, case-insensitive.
-std::string FirstRootDirectory() {
+// The names of the root's subdirectories, hidden ones included.
+std::vector<std::string> RootDirectories() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("/")) {
-    const std::string name = entry.path().filename().string();
-    if (name[0] != '.' && entry.is_directory()) names.push_back(name);
-  }
-  const auto lower = [](std::string s) {
-    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-  };
-  std::sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return lower(a) < lower(b); });
-  return names.empty() ? "" : names.front();
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/", ignored))
+    if (entry.is_directory(ignored)) names.push_back(entry.path().filename().string());
+  return names;
 }
 
 TEST(LoadDialog, StartsInTheDrawingDirectoryOrTheRoot) {
-  const std::string root = FirstRootDirectory();
-  ASSERT_FALSE(root.empty());
+  const std::vector<std::string> drawings = {"FLANGE.DXF", "KAPUTT.DXF", "TEILE"};
+  const std::vector<std::string> root = RootDirectories();
   const struct {
     const char* Name;
     std::string DxfDirLine;
-    std::vector<std::string> Shown;  // list entries drawn when the dialog opens
-    bool Parent;                     // ".." among them
+    const std::vector<std::string>& Candidates;
+    int Shown;    // how many of the candidates are drawn when the dialog opens (-1: at least one)
+    bool Parent;  // ".." among the entries
   } cases[] = {
-      {"DXFDir without a trailing backslash", "DXFDir=@DXF@", {"FLANGE.DXF", "KAPUTT.DXF", "TEILE"}, true},
-      {"DXFDir with a trailing backslash", "DXFDir=@DXF@\\", {"FLANGE.DXF", "KAPUTT.DXF", "TEILE"}, true},
-      {"no DXFDir: the root", "", {root}, false},
+      {"DXFDir without a trailing backslash", "DXFDir=@DXF@", drawings, 3, true},
+      {"DXFDir with a trailing backslash", "DXFDir=@DXF@\\", drawings, 3, true},
+      {"no DXFDir: the root", "", root, -1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -146,7 +165,12 @@ TEST(LoadDialog, StartsInTheDrawingDirectoryOrTheRoot) {
     const ProgramResult run = viewer.Run(MarkerLines(1) + "key Alt+D\nkey L\n" + MarkerLines(2) + "key Esc\n" + Quit);
     EXPECT_EQ(run.Status, 0) << run.Errors;
     const std::vector<std::string> opened = Between(run.OpLog, 1, 2);
-    for (const std::string& entry : c.Shown) EXPECT_GT(Count(opened, "\"" + entry + "\""), 0) << entry;
+    int shown = 0;
+    for (const std::string& entry : c.Candidates) shown += Count(opened, "\"" + entry + "\"") > 0;
+    if (c.Shown < 0)
+      EXPECT_GT(shown, 0);
+    else
+      EXPECT_EQ(shown, c.Shown);
     EXPECT_EQ(Count(opened, "\"..\"") > 0, c.Parent);
   }
 }

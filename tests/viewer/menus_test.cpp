@@ -120,7 +120,7 @@ TEST(ViewerMenus, EveryMenuOpensWalksAndClosesAndTheScreenComesBack) {
     int n = 0;
     for (const Step& step : Walk)
       script += std::string(step.Lines) + "\nmove 600 400\nshot @DIR@/" + std::to_string(n++) + ".png\n";
-    script += "key Alt+D\nkey B\nkey Enter\n";
+    script += "key Alt+D\nkey B\nkey Enter\n";  // Beenden, and "Ja" to the question
     const ProgramResult run = program.Run(script);
     EXPECT_EQ(run.Status, 0) << run.Errors;
     EXPECT_EQ(run.Output, "Programm beendet.\n");

@@ -56,8 +56,8 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
 
 // The viewer's program directory: the headless configuration with DXFDir set
 // to the folder DXF beside the program (no trailing "\"), the swap files
-// there too. DXF holds FLANGE.DXF, FLOORPLN.DXF and KAPUTT.DXF (text that is
-// no drawing); DXF/TEILE holds ALLKINDS.DXF.
+// there too. DXF holds FLANGE.DXF, FLOORPLN.DXF, KAPUTT.DXF (text that is no
+// drawing) and TEXTE.DXF; DXF/TEILE holds ALLKINDS.DXF.
 class ViewerDir {
  public:
   // DxfDirLine replaces the DXFDir line ("" removes it); "@DXF@" in it stands
@@ -65,7 +65,7 @@ class ViewerDir {
   explicit ViewerDir(const std::string& dxfDirLine = "DXFDir=@DXF@") {
     namespace fs = std::filesystem;
     fs::create_directories(Path("DXF/TEILE"));
-    for (const char* name : {"FLANGE.DXF", "FLOORPLN.DXF"})
+    for (const char* name : {"FLANGE.DXF", "FLOORPLN.DXF", "TEXTE.DXF"})
       fs::copy_file(std::string(SOURCE_DIR "/resources/drawings/") + name, Path("DXF/") + name);
     fs::copy_file(SOURCE_DIR "/resources/drawings/ALLKINDS.DXF", Path("DXF/TEILE/ALLKINDS.DXF"));
     program_.Dir().Write("DXF/KAPUTT.DXF", "Dies ist keine Zeichnung.\r\n");
