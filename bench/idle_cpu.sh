@@ -2,10 +2,15 @@
 # Processor time the program takes while it sits idle in its window: the
 # viewer on SDL.VDI under a virtual X display of its own, measured from
 # /proc/PID/stat (user + system time, all threads) over SECONDS seconds.
-#   bench/idle_cpu.sh [BUILD_DIR] [SECONDS]
+# The start-up notice is closed first; with "about" the measure is taken
+# while the about box's fireworks run, and SHOTS_DIR (if given) gets two
+# screenshots of the window (xwd) taken half a second apart.
+#   bench/idle_cpu.sh [BUILD_DIR] [SECONDS] [idle|about] [SHOTS_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-10}
+mode=${3:-idle}
+shots=${4:-}
 for tool in Xvfb xdotool; do
   command -v "$tool" > /dev/null || { echo "idle_cpu: $tool is not installed" >&2; exit 1; }
 done
@@ -40,6 +45,20 @@ sed 's/^video=[A-Za-z]*/video=SDL/' "$build/ORBANEX/ORBANEX.INI" > "$work/ORBANE
 program_pid=$!
 timeout 30 xdotool search --sync --onlyvisible --name '^ORBANEX$' > /dev/null
 sleep 1  # let start-up finish
+xdotool key Return  # the start-up notice
+sleep 0.5
+if [ "$mode" = about ]; then
+  xdotool key alt+i
+  sleep 0.3
+  xdotool key b
+  sleep 1
+  if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    xwd -root -silent -out "$shots/about-1.xwd"
+    sleep 0.5
+    xwd -root -silent -out "$shots/about-2.xwd"
+  fi
+fi
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
 hz=$(getconf CLK_TCK)
@@ -47,10 +66,13 @@ before=$(cpu_ticks)
 sleep "$seconds"
 after=$(cpu_ticks)
 awk -v used=$((after - before)) -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "idle for %d s in its window: %.2f s of processor time, %.2f %% of one core\n", s, used / hz, 100 * used / hz / s }'
+  -v what="$([ "$mode" = about ] && echo "the about box's fireworks" || echo idle)" \
+  'BEGIN { printf "%s for %d s in its window: %.2f s of processor time, %.2f %% of one core\n", what, s, used / hz, 100 * used / hz / s }'
+[ "$mode" = about ] && xdotool key Escape && sleep 0.3
 
 xdotool key ctrl+Pause
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
 echo "program ended with status $status"
+[ "$status" -eq 255 ] || cat "$work/stderr.txt" >&2

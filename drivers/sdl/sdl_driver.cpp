@@ -102,8 +102,10 @@ bool Handle(const SDL_Event& event, int& result) {
         result = VdiPollBreak;
         return true;
       }
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        driver->window.Expose();
         driver->changed = true;
+      }
       return false;
     case SDL_KEYDOWN: {
       const KeyPress press = driver->keyboard.KeyDown(event.key.keysym);
@@ -169,6 +171,10 @@ int DrvInit() {
   // keeps working while the window is open.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The window's surface goes to the display as it is: drawn through OpenGL
+  // (a software renderer where there is no graphics card) every frame of an
+  // animation would cost many times more.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::string error;
   if (!driver->window.Open(scale, error)) {
     std::fprintf(stderr, "SDL.VDI: cannot open the window: %s\n", error.c_str());

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace vdi {
 
 namespace {
@@ -29,9 +31,30 @@ void SquareWave(std::int16_t* samples, int count, int rate, std::uint16_t hertz,
   }
 }
 
+void HeldTone::Fill(std::int16_t* samples, int count, int rate, std::uint16_t hertz, std::uint32_t starts,
+                    std::uint16_t startHertz) {
+  if (starts != seen_) {
+    seen_ = starts;
+    holdLeft_ = rate * ToneHoldMs / 1000;
+    holdHertz_ = startHertz;
+  }
+  if (hertz != 0) {
+    SquareWave(samples, count, rate, hertz, phase_);
+    holdLeft_ = std::max(0, holdLeft_ - count);
+    return;
+  }
+  const int held = std::min(count, holdLeft_);
+  SquareWave(samples, held, rate, holdHertz_, phase_);
+  SquareWave(samples + held, count - held, rate, 0, phase_);
+  holdLeft_ -= held;
+}
+
 void Speaker::Fill(void* speaker, Uint8* stream, int length) {
   auto* self = static_cast<Speaker*>(speaker);
-  SquareWave(reinterpret_cast<std::int16_t*>(stream), length / 2, self->rate_, self->hertz_.load(), self->phase_);
+  // The start count is read after the frequency it announces was stored.
+  const std::uint32_t starts = self->starts_.load();
+  self->tone_.Fill(reinterpret_cast<std::int16_t*>(stream), length / 2, self->rate_, self->hertz_.load(), starts,
+                   self->startHertz_.load());
 }
 
 bool Speaker::Open() {
@@ -56,14 +79,19 @@ bool Speaker::Open() {
 }
 
 void Speaker::Sound(std::uint16_t hertz) {
+  if (hertz == 0) {
+    NoSound();
+    return;
+  }
+  startHertz_ = hertz;
+  ++starts_;
   hertz_ = hertz;
-  if (Open()) SDL_PauseAudioDevice(device_, hertz == 0 ? 1 : 0);
+  if (Open()) SDL_PauseAudioDevice(device_, 0);
 }
 
-void Speaker::NoSound() {
-  hertz_ = 0;
-  if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
-}
+// The device keeps running: the tone of the last start may still have to
+// be played out, and after it the callback gives silence.
+void Speaker::NoSound() { hertz_ = 0; }
 
 void Speaker::Close() {
   if (device_ != 0) {
@@ -73,7 +101,9 @@ void Speaker::Close() {
   device_ = 0;
   tried_ = false;
   hertz_ = 0;
-  phase_ = {};
+  startHertz_ = 0;
+  starts_ = 0;
+  tone_ = {};
 }
 
 }  // namespace vdi

@@ -17,10 +17,30 @@ struct WavePhase {
 };
 
 inline constexpr std::int16_t WaveAmplitude = 4096;
+// How long each sound lasts at least: a sound switched off again within
+// microseconds (the about box's launch clicks) would never reach the audio
+// buffer otherwise.
+inline constexpr int ToneHoldMs = 8;
 
 // Fills Count samples at Rate samples a second with a square wave of Hertz
 // (0: silence), going on from Phase.
 void SquareWave(std::int16_t* samples, int count, int rate, std::uint16_t hertz, WavePhase& phase);
+
+// The audio side of the speaker: plays the frequency asked for, and after
+// each start of a sound (Starts counts them, StartHertz is the last one's
+// frequency) at least ToneHoldMs of its tone, also when it was switched off
+// before this buffer was filled.
+class HeldTone {
+ public:
+  void Fill(std::int16_t* samples, int count, int rate, std::uint16_t hertz, std::uint32_t starts,
+            std::uint16_t startHertz);
+
+ private:
+  WavePhase phase_;
+  std::uint32_t seen_ = 0;
+  int holdLeft_ = 0;  // samples
+  std::uint16_t holdHertz_ = 0;
+};
 
 class Speaker {
  public:
@@ -37,7 +57,9 @@ class Speaker {
   bool tried_ = false;
   int rate_ = 0;
   std::atomic<std::uint16_t> hertz_ = 0;
-  WavePhase phase_;  // only the audio callback touches it once the device runs
+  std::atomic<std::uint16_t> startHertz_ = 0;
+  std::atomic<std::uint32_t> starts_ = 0;
+  HeldTone tone_;  // only the audio callback touches it once the device runs
 };
 
 }  // namespace vdi

@@ -27,11 +27,16 @@ class Window {
   void Present(const Screen& screen, const Cursor& cursor);
   // Puts the host pointer on the middle of screen pixel (x, y).
   void Warp(int x, int y);
+  // The window was uncovered or resized: the next Present shows everything.
+  void Expose() { exposed_ = true; }
 
  private:
   SDL_Window* window_ = nullptr;
   int scale_ = DefaultScale;
   std::vector<std::uint8_t> row_;  // one enlarged row in the window's pixel format
+  std::vector<std::uint8_t> shown_;  // the frame last shown, one byte a pixel
+  SDL_Surface* surface_ = nullptr;   // the surface it was shown on
+  bool exposed_ = false;
 };
 
 }  // namespace vdi

@@ -63,6 +63,8 @@ class WindowRun {
     const CommandResult found = display_.Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^ORBANEX$"});
     if (found.Status == 0 && !found.Output.empty()) window_ = std::stoul(found.Output);
     if (window_ != 0) display_.Run({"xdotool", "windowfocus", "--sync", std::to_string(window_)});
+    // The start-up notice is closed first; its key is the key log's first line.
+    if (window_ != 0 && Key("Return") != "0D 1C") window_ = 0;
   }
 
   bool Ok() const { return window_ != 0; }

@@ -24,6 +24,8 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
+const char* const CloseNotice = "key Enter\n";
+
 int StartProgram(const std::string& path, const std::string& dir, const std::vector<std::string>& set,
                  const std::vector<std::string>& unset, const std::string& out, const std::string& err) {
   const pid_t pid = fork();
@@ -79,6 +81,12 @@ ProgramDir::ProgramDir(const std::string* ini, bool withMenu) {
 }
 
 ProgramResult ProgramDir::Run(const std::string& script) const {
+  const std::string noMouse = "nomouse\n";
+  if (script.rfind(noMouse, 0) == 0) return RunFromStart(noMouse + CloseNotice + script.substr(noMouse.size()));
+  return RunFromStart(CloseNotice + script);
+}
+
+ProgramResult ProgramDir::RunFromStart(const std::string& script) const {
   dir_.Write("test.script", Replaced(script, "@DIR@", dir_.Path()));
   const std::string out = Path("stdout.txt"), err = Path("stderr.txt"), log = Path("op.log");
   const pid_t pid = StartProgram(Path("orbanex"), dir_.Path(),

@@ -31,6 +31,9 @@ std::string WithLine(std::string ini, const std::string& key, const std::string&
 // Ini without the block [Name] and its lines.
 std::string WithoutBlock(std::string ini, const std::string& name);
 
+// The script line that closes the viewer's start-up notice.
+extern const char* const CloseNotice;
+
 class ProgramDir {
  public:
   // Without Ini, no configuration file is written.
@@ -38,8 +41,11 @@ class ProgramDir {
   const TempDir& Dir() const { return dir_; }
   std::string Path(const std::string& name) const { return dir_.Path() + "/" + name; }
   // Runs the program with Script as VDI_SCRIPT (@DIR@ stands for the
-  // directory), VDI_SHOT=last.png and the operation log.
+  // directory), VDI_SHOT=last.png and the operation log. The viewer shows
+  // its start-up notice first: Run closes it with Enter (after a leading
+  // "nomouse") before Script begins; RunFromStart hands over Script alone.
   ProgramResult Run(const std::string& script) const;
+  ProgramResult RunFromStart(const std::string& script) const;
 
  private:
   TempDir dir_;
