@@ -7,8 +7,12 @@
 //   DrawDxfFile alone, for profiling.
 // dxf_bench memory DXFSHOT SMALL.DXF LARGE.DXF
 //   Peak resident memory of dxfshot on each drawing.
+// dxf_bench pixels PNG ...
+//   For each file a hash of its size and decoded RGB pixels, whatever the
+//   PNG's own format (bench/same_pixels.sh compares two builds with it).
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
+#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,6 +166,31 @@ int Memory(const std::string& dxfshot, const std::string& small, const std::stri
   return largePeak - smallPeak <= 2048 ? 0 : 1;
 }
 
+int Pixels(int count, char** files) {
+  int status = 0;
+  for (int i = 0; i < count; ++i) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<png_byte> rgb;
+    bool ok = png_image_begin_read_from_file(&image, files[i]) != 0;
+    if (ok) {
+      image.format = PNG_FORMAT_RGB;
+      rgb.resize(PNG_IMAGE_SIZE(image));
+      ok = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    }
+    png_image_free(&image);
+    if (!ok) {
+      std::printf("unreadable %s\n", files[i]);
+      status = 1;
+      continue;
+    }
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (png_byte byte : rgb) hash = (hash ^ byte) * 0x100000001B3ull;
+    std::printf("%ux%u %016llx %s\n", image.width, image.height, static_cast<unsigned long long>(hash), files[i]);
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +198,7 @@ int main(int argc, char** argv) {
   if ((mode == "speed" || mode == "draw") && (argc == 3 || argc == 4))
     return Speed(argv[2], argc == 4 ? std::atoi(argv[3]) : 7, mode == "draw");
   if (mode == "memory" && argc == 5) return Memory(argv[2], argv[3], argv[4]);
+  if (mode == "pixels" && argc > 2) return Pixels(argc - 2, argv + 2);
   std::fprintf(stderr, "usage: dxf_bench speed FILE [ROUNDS] | dxf_bench memory DXFSHOT SMALL.DXF LARGE.DXF\n");
   return 2;
 }
