@@ -44,6 +44,54 @@ class DxfInput {
 
   bool AtEnd() { return pos_ == fill_ && !Refill(); }
 
+  // Fast readings of the common number lines, straight from the buffer, in
+  // one pass that also finds the line's end: a line of blanks, a sign and up
+  // to five digits (an integer that fits 16 bits), or of at most 19 digits
+  // with a decimal point (a real that one division makes exact). The line's
+  // CR and the byte after it must lie in the buffer and the line must not be
+  // cut. For any other line they return false and leave the position, and
+  // the general reading decides; where both read a line, they agree.
+  bool ReadIntegerLine(std::int16_t& value) {
+    const char* const start = buffer_ + pos_;
+    const char* p = start;
+    while (*p == ' ') ++p;  // the stop mark ends every scan in the buffer
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    const char* const digits = p;
+    unsigned magnitude = 0;
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) magnitude = magnitude * 10 + d;
+    if (p == digits || p - digits > 5 || magnitude > 32767u + negative) return false;
+    if (!Ends(start, p)) return false;
+    value = static_cast<std::int16_t>(negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude));
+    return true;
+  }
+
+  bool ReadRealLine(double& value) {
+    const char* const start = buffer_ + pos_;
+    const char* p = start;
+    while (*p == ' ') ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    const char* const digits = p;
+    std::uint64_t mantissa = 0;  // wraps for more than 19 digits, which are refused below
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) mantissa = mantissa * 10 + d;
+    std::ptrdiff_t count = p - digits, fraction = 0;
+    if (*p == '.') {
+      const char* const point = ++p;
+      for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) mantissa = mantissa * 10 + d;
+      fraction = p - point;
+      count += fraction;
+    }
+    if (count == 0 || count > 19 || fraction > 22 || mantissa > (std::uint64_t{1} << 53)) return false;
+    if (!Ends(start, p)) return false;
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double m = static_cast<double>(mantissa);
+    const double result = fraction ? m / Powers[fraction] : m;
+    value = negative ? -result : result;
+    return true;
+  }
+
   // The next line, valid until the next call; empty at the end of the file.
   std::string_view ReadLine() {
     if (pos_ == fill_ && !Refill()) return {};
@@ -78,6 +126,16 @@ class DxfInput {
       break;
     }
     return {line_, length};
+  }
+
+  // True, and past the line, when At is the CR of the line from Start, with
+  // the byte after it in the buffer and the line not cut.
+  bool Ends(const char* start, const char* at) {
+    const char* const end = buffer_ + fill_;
+    if (*at != CarriageReturn || at + 1 >= end || at - start > static_cast<std::ptrdiff_t>(MaxLine)) return false;
+    pos_ = static_cast<std::size_t>(at - buffer_) + 1;
+    if (buffer_[pos_] == LineFeed) ++pos_;
+    return true;
   }
 
   // Reads on; the buffer ends before a Ctrl-Z, which ends the file.
@@ -225,14 +283,14 @@ void CloseDxfInput() { input.Close(); }
 std::int16_t ReadGroup(std::string& groupText, double& groupNumber, std::int16_t& groupInteger) {
   if (input.AtEnd()) return GroupFailed;
   std::int16_t code = 0;
-  if (!ParseDxfInteger(input.ReadLine(), code)) return GroupFailed;
-  const std::string_view value = input.ReadLine();
-  if (code >= 0 && code <= 9) {
-    groupText.assign(value);
-  } else if (code >= 10 && code <= 59) {
-    if (!ParseDxfReal(value, groupNumber)) return GroupFailed;
+  if (!input.ReadIntegerLine(code) && !ParseDxfInteger(input.ReadLine(), code)) return GroupFailed;
+  if (code >= 10 && code <= 59) {
+    if (!input.ReadRealLine(groupNumber) && !ParseDxfReal(input.ReadLine(), groupNumber)) return GroupFailed;
   } else if (code >= 60 && code <= 79) {
-    if (!ParseDxfInteger(value, groupInteger)) return GroupFailed;
+    if (!input.ReadIntegerLine(groupInteger) && !ParseDxfInteger(input.ReadLine(), groupInteger)) return GroupFailed;
+  } else {
+    const std::string_view value = input.ReadLine();
+    if (code >= 0 && code <= 9) groupText.assign(value);
   }
   return code;
 }
