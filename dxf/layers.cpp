@@ -1,6 +1,8 @@
 #include "dxf/layers.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "dxf/reader.h"
 #include "platform/config.h"
@@ -8,8 +10,24 @@
 
 namespace {
 
+// A name of at most 15 bytes as two words and its length, so that looking a
+// name up compares words instead of strings.
+struct PackedName {
+  std::uint64_t Word[2] = {0, 0};
+  std::size_t Length = 0;
+
+  explicit PackedName(std::string_view name = {}) : Length(std::min(name.size(), MaxLayerName)) {
+    char bytes[16] = {};
+    std::memcpy(bytes, name.data(), Length);
+    std::memcpy(Word, bytes, sizeof Word);
+  }
+  bool operator==(const PackedName&) const = default;
+};
+static_assert(MaxLayerName < 16);
+
 struct LayerState {
   std::array<LayerEntry, LayerTableSize> entry{};
+  std::array<PackedName, LayerTableSize> packed{};  // the names of Entry
 } layers;
 
 // The group variables that the table readers hand to consecutive ReadGroup
@@ -75,14 +93,15 @@ void AddLayer(const std::string& name, std::int16_t colour) {
     if (!entry.Name.empty()) continue;
     entry.Name = CutTo(name, MaxLayerName);
     entry.Colour = colour;
+    layers.packed[static_cast<std::size_t>(&entry - layers.entry.data())] = PackedName(entry.Name);
     return;
   }
 }
 
 std::int16_t LayerColour(const std::string& name) {
-  const std::string_view key = std::string_view(name).substr(0, MaxLayerName);
-  for (const LayerEntry& entry : layers.entry)
-    if (entry.Name == key) return entry.Colour;
+  const PackedName key(name);
+  for (std::size_t i = 0; i < LayerTableSize; ++i)
+    if (layers.packed[i] == key) return layers.entry[i].Colour;
   return UnknownLayerColour;
 }
 

@@ -94,14 +94,16 @@ std::int32_t RoundCoordinate(double value) {
 
 // The polygon of circles and arcs: N chords from the offset (dx, dy), each
 // the previous one turned by the angle whose sine and cosine are S and C.
+// Each chord starts where the previous one ended, so every point is rounded once.
 void DrawChords(std::int16_t x, std::int16_t y, double dx, double dy, int n, double s, double c, double a,
                 std::uint8_t colour) {
+  std::int32_t px = RoundCoordinate(x + dx), py = RoundCoordinate(y + dy);
   for (int i = 0; i < n; ++i) {
     const double nx = dx * c + a * dy * s;
     const double ny = dy * c - (dx / a) * s;
-    DrawLine32(RoundCoordinate(x + dx), RoundCoordinate(y + dy), RoundCoordinate(x + nx),
-               RoundCoordinate(y + ny), colour);
-    dx = nx, dy = ny;
+    const std::int32_t qx = RoundCoordinate(x + nx), qy = RoundCoordinate(y + ny);
+    DrawLine32(px, py, qx, qy, colour);
+    dx = nx, dy = ny, px = qx, py = qy;
   }
 }
 

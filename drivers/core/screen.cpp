@@ -107,7 +107,9 @@ void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
 }
 
 // The common case of a drawing: a solid line wholly on the screen, written
-// without per-pixel tests. Same pixels as the general loop.
+// without per-pixel tests. Same pixels as the general loop: along the major
+// axis that loop steps every time, so only the minor step is decided, by the
+// same test, as a mask rather than a branch.
 void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   std::uint8_t* pixel = &pixels_[y * ScreenWidth + x];
   if (y == yEnd) {
@@ -119,12 +121,22 @@ void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   const int stepX = x < xEnd ? 1 : -1;
   const int stepRow = y < yEnd ? ScreenWidth : -ScreenWidth;
   int error = dx + dy;
-  for (int left = std::max(dx, -dy);; --left) {
-    *pixel = colour;
-    if (left == 0) break;
-    const int twice = 2 * error;
-    if (twice >= dy) error += dy, pixel += stepX;
-    if (twice <= dx) error += dx, pixel += stepRow;
+  if (dx >= -dy) {
+    for (int left = dx;; --left) {
+      *pixel = colour;
+      if (left == 0) break;
+      const int down = -(2 * error <= dx);  // all ones when the row changes
+      error += dy + (dx & down);
+      pixel += stepX + (stepRow & down);
+    }
+  } else {
+    for (int left = -dy;; --left) {
+      *pixel = colour;
+      if (left == 0) break;
+      const int across = -(2 * error >= dy);  // all ones when the column changes
+      error += dx + (dy & across);
+      pixel += stepRow + (stepX & across);
+    }
   }
 }
 
