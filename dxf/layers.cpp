@@ -22,13 +22,41 @@ struct PackedName {
     std::memcpy(Word, bytes, sizeof Word);
   }
   bool operator==(const PackedName&) const = default;
+  std::size_t Slot(std::size_t slots) const {
+    const std::uint64_t mixed = (Word[0] * 0x9E3779B97F4A7C15ull) ^ (Word[1] * 0xC2B2AE3D27D4EB4Full) ^ Length;
+    return static_cast<std::size_t>((mixed ^ (mixed >> 29)) * 0xBF58476D1CE4E5B9ull >> 40) % slots;
+  }
 };
 static_assert(MaxLayerName < 16);
 
+// The table, and an index of its named entries: open addressing, one more
+// than the entry's index in a slot, 0 in a free one; the first entry of a
+// name is the one indexed.
 struct LayerState {
+  static constexpr std::size_t Slots = 2 * LayerTableSize;
   std::array<LayerEntry, LayerTableSize> entry{};
   std::array<PackedName, LayerTableSize> packed{};  // the names of Entry
+  std::array<std::uint8_t, Slots> index{};
+
+  void Index(std::size_t at) {
+    const PackedName& name = packed[at];
+    for (std::size_t slot = name.Slot(Slots);; slot = (slot + 1) % Slots) {
+      if (index[slot] == 0) {
+        index[slot] = static_cast<std::uint8_t>(at + 1);
+        return;
+      }
+      if (packed[index[slot] - 1] == name) return;  // an earlier entry of that name
+    }
+  }
+  // The first entry named Key (not empty), or -1.
+  int Find(const PackedName& key) const {
+    for (std::size_t slot = key.Slot(Slots);; slot = (slot + 1) % Slots) {
+      if (index[slot] == 0) return -1;
+      if (packed[index[slot] - 1] == key) return index[slot] - 1;
+    }
+  }
 } layers;
+static_assert(LayerState::Slots > LayerTableSize && LayerTableSize < 255);
 
 // The group variables that the table readers hand to consecutive ReadGroup
 // calls; each call writes only the one of its code's class.
@@ -93,15 +121,22 @@ void AddLayer(const std::string& name, std::int16_t colour) {
     if (!entry.Name.empty()) continue;
     entry.Name = CutTo(name, MaxLayerName);
     entry.Colour = colour;
-    layers.packed[static_cast<std::size_t>(&entry - layers.entry.data())] = PackedName(entry.Name);
+    const auto at = static_cast<std::size_t>(&entry - layers.entry.data());
+    layers.packed[at] = PackedName(entry.Name);
+    if (!entry.Name.empty()) layers.Index(at);
     return;
   }
 }
 
 std::int16_t LayerColour(const std::string& name) {
   const PackedName key(name);
-  for (std::size_t i = 0; i < LayerTableSize; ++i)
-    if (layers.packed[i] == key) return layers.entry[i].Colour;
+  if (key.Length > 0) {
+    const int at = layers.Find(key);
+    return at < 0 ? UnknownLayerColour : layers.entry[static_cast<std::size_t>(at)].Colour;
+  }
+  // The empty name is that of the free entries.
+  for (const LayerEntry& entry : layers.entry)
+    if (entry.Name.empty()) return entry.Colour;
   return UnknownLayerColour;
 }
 
