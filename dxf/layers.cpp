@@ -1,7 +1,6 @@
 #include "dxf/layers.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "dxf/reader.h"
@@ -10,24 +9,13 @@
 
 namespace {
 
-// A name of at most 15 bytes as two words and its length, so that looking a
-// name up compares words instead of strings.
-struct PackedName {
-  std::uint64_t Word[2] = {0, 0};
-  std::size_t Length = 0;
-
-  explicit PackedName(std::string_view name = {}) : Length(std::min(name.size(), MaxLayerName)) {
-    char bytes[16] = {};
-    std::memcpy(bytes, name.data(), Length);
-    std::memcpy(Word, bytes, sizeof Word);
-  }
-  bool operator==(const PackedName&) const = default;
-  std::size_t Slot(std::size_t slots) const {
-    const std::uint64_t mixed = (Word[0] * 0x9E3779B97F4A7C15ull) ^ (Word[1] * 0xC2B2AE3D27D4EB4Full) ^ Length;
-    return static_cast<std::size_t>((mixed ^ (mixed >> 29)) * 0xBF58476D1CE4E5B9ull >> 40) % slots;
-  }
-};
-static_assert(MaxLayerName < 16);
+// Where the look-up of a name starts: from its length and three of its bytes.
+std::size_t NameSlot(std::string_view name, std::size_t slots) {
+  const std::size_t n = name.size();
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
+  const std::uint32_t mixed = (static_cast<std::uint32_t>(n) << 24) ^ (byte(0) << 16) ^ (byte(n / 2) << 8) ^ byte(n - 1);
+  return static_cast<std::size_t>((mixed * 0x9E3779B1u) >> 24) % slots;
+}
 
 // The table, and an index of its named entries: open addressing, one more
 // than the entry's index in a slot, 0 in a free one; the first entry of a
@@ -35,24 +23,23 @@ static_assert(MaxLayerName < 16);
 struct LayerState {
   static constexpr std::size_t Slots = 2 * LayerTableSize;
   std::array<LayerEntry, LayerTableSize> entry{};
-  std::array<PackedName, LayerTableSize> packed{};  // the names of Entry
   std::array<std::uint8_t, Slots> index{};
 
   void Index(std::size_t at) {
-    const PackedName& name = packed[at];
-    for (std::size_t slot = name.Slot(Slots);; slot = (slot + 1) % Slots) {
+    const std::string& name = entry[at].Name;
+    for (std::size_t slot = NameSlot(name, Slots);; slot = (slot + 1) % Slots) {
       if (index[slot] == 0) {
         index[slot] = static_cast<std::uint8_t>(at + 1);
         return;
       }
-      if (packed[index[slot] - 1] == name) return;  // an earlier entry of that name
+      if (entry[index[slot] - 1].Name == name) return;  // an earlier entry of that name
     }
   }
   // The first entry named Key (not empty), or -1.
-  int Find(const PackedName& key) const {
-    for (std::size_t slot = key.Slot(Slots);; slot = (slot + 1) % Slots) {
+  int Find(std::string_view key) const {
+    for (std::size_t slot = NameSlot(key, Slots);; slot = (slot + 1) % Slots) {
       if (index[slot] == 0) return -1;
-      if (packed[index[slot] - 1] == key) return index[slot] - 1;
+      if (entry[index[slot] - 1].Name == key) return index[slot] - 1;
     }
   }
 } layers;
@@ -121,16 +108,14 @@ void AddLayer(const std::string& name, std::int16_t colour) {
     if (!entry.Name.empty()) continue;
     entry.Name = CutTo(name, MaxLayerName);
     entry.Colour = colour;
-    const auto at = static_cast<std::size_t>(&entry - layers.entry.data());
-    layers.packed[at] = PackedName(entry.Name);
-    if (!entry.Name.empty()) layers.Index(at);
+    if (!entry.Name.empty()) layers.Index(static_cast<std::size_t>(&entry - layers.entry.data()));
     return;
   }
 }
 
 std::int16_t LayerColour(const std::string& name) {
-  const PackedName key(name);
-  if (key.Length > 0) {
+  const std::string_view key = std::string_view(name).substr(0, MaxLayerName);
+  if (!key.empty()) {
     const int at = layers.Find(key);
     return at < 0 ? UnknownLayerColour : layers.entry[static_cast<std::size_t>(at)].Colour;
   }

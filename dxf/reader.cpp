@@ -53,10 +53,9 @@ class DxfInput {
   // the general reading decides; where both read a line, they agree.
   bool ReadIntegerLine(std::int16_t& value) {
     const char* const start = buffer_ + pos_;
-    const char* p = start;
-    while (*p == ' ') ++p;  // the stop mark ends every scan in the buffer
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    const char* p = SkipBlanks(start);  // the stop mark ends every scan in the buffer
+    const bool negative = *p == '-';
+    p += negative || *p == '+';
     const char* const digits = p;
     std::uint64_t magnitude = 0;
     p = ReadDigits(p, magnitude);
@@ -68,10 +67,9 @@ class DxfInput {
 
   bool ReadRealLine(double& value) {
     const char* const start = buffer_ + pos_;
-    const char* p = start;
-    while (*p == ' ') ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    const char* p = SkipBlanks(start);
+    const bool negative = *p == '-';
+    p += negative || *p == '+';
     const char* const digits = p;
     std::uint64_t mantissa = 0;  // wraps for more than 19 digits, which are refused below
     p = ReadDigits(p, mantissa);
@@ -126,6 +124,19 @@ class DxfInput {
       break;
     }
     return {line_, length};
+  }
+
+  // The first byte from P on that is no blank, eight bytes at a time; P
+  // lies in the buffer, as for ReadDigits.
+  static const char* SkipBlanks(const char* p) {
+    for (;; p += Word) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, Word);
+      const std::uint64_t x = word ^ 0x2020202020202020ull;  // zero bytes: blanks
+      constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7Full;
+      const std::uint64_t others = (((x & Lows) + Lows) | x) & ~Lows;  // high bit of each other byte
+      if (others) return p + __builtin_ctzll(others) / 8;
+    }
   }
 
   // The digits from P on, eight bytes at a time: Value becomes Value * 10^n

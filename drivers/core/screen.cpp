@@ -12,11 +12,6 @@ namespace {
 
 std::uint8_t Colour(std::uint8_t colour) { return colour & HighestColour; }
 
-std::int16_t Saturated(int value) {
-  return static_cast<std::int16_t>(
-      std::clamp(value, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
-}
-
 int RowBytes(int width) { return (width + 1) / 2; }
 
 }  // namespace
@@ -37,8 +32,6 @@ void Screen::GetViewport(std::int16_t* corners) const {
   std::copy(view_, view_ + 4, corners);
 }
 
-std::int16_t Screen::GetViewMaxX() const { return Saturated(view_[2] - view_[0]); }
-std::int16_t Screen::GetViewMaxY() const { return Saturated(view_[3] - view_[1]); }
 
 Screen::Box Screen::OnScreen(int x1, int y1, int x2, int y2) const {
   return {std::max(x1, 0), std::max(y1, 0), std::min(x2, ScreenWidth - 1), std::min(y2, ScreenHeight - 1)};
@@ -81,18 +74,27 @@ void Screen::PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
 }
 
 void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
+  const int x = view_[0] + x1, y = view_[1] + y1;
+  const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
+  if (pattern_ == 0xFF && mode_ == WriteReplace) {
+    // Clip() without a Box in memory: the viewport on the screen.
+    const int left = std::max<int>(view_[0], 0), top = std::max<int>(view_[1], 0);
+    const int right = std::min<int>(view_[2], ScreenWidth - 1), bottom = std::min<int>(view_[3], ScreenHeight - 1);
+    if (std::min(x, xEnd) >= left && std::max(x, xEnd) <= right && std::min(y, yEnd) >= top &&
+        std::max(y, yEnd) <= bottom) {
+      SolidLine(x, y, xEnd, yEnd, Colour(colour));
+      return;
+    }
+  }
+  ClippedLine(x, y, xEnd, yEnd, colour);
+}
+
+// Bresenham over the whole segment, so the pattern keeps its phase where the
+// clip cuts the line; at most 65536 steps. Kept apart from Line, whose
+// common case needs none of its registers.
+__attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   const Box clip = Clip();
   if (clip.Empty()) return;
-  int x = view_[0] + x1, y = view_[1] + y1;
-  const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
-  const bool inside = std::min(x, xEnd) >= clip.x1 && std::max(x, xEnd) <= clip.x2 &&
-                      std::min(y, yEnd) >= clip.y1 && std::max(y, yEnd) <= clip.y2;
-  if (inside && pattern_ == 0xFF && mode_ == WriteReplace) {
-    SolidLine(x, y, xEnd, yEnd, Colour(colour));
-    return;
-  }
-  // Bresenham over the whole segment, so the pattern keeps its phase where
-  // the clip cuts the line; at most 65536 steps.
   const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
   const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
   int error = dx + dy;
@@ -118,6 +120,11 @@ void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
     return;
   }
   const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
+  if (dx <= 1 && dy >= -1) {  // one or two pixels, as most chords of small circles
+    *pixel = colour;
+    pixels_[yEnd * ScreenWidth + xEnd] = colour;
+    return;
+  }
   const int stepX = x < xEnd ? 1 : -1;
   const int stepRow = y < yEnd ? ScreenWidth : -ScreenWidth;
   int error = dx + dy;

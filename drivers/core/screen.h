@@ -48,8 +48,9 @@ class Screen {
   // leave nothing to draw on.
   void SetViewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
   void GetViewport(std::int16_t* corners) const;
-  std::int16_t GetViewMaxX() const;
-  std::int16_t GetViewMaxY() const;
+  // Width and height of the viewport less one, kept to 16 bits.
+  std::int16_t GetViewMaxX() const { return Saturated(view_[2] - view_[0]); }
+  std::int16_t GetViewMaxY() const { return Saturated(view_[3] - view_[1]); }
   void SetLinePattern(std::uint16_t pattern) { pattern_ = pattern; }
   std::uint16_t GetLinePattern() const { return pattern_; }
   void SetWriteMode(std::uint8_t mode) { mode_ = mode; }
@@ -94,6 +95,9 @@ class Screen {
   const std::uint8_t* Pixels() const { return pixels_.data(); }
 
  private:
+  static std::int16_t Saturated(int value) {
+    return static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+  }
   // A rectangle in screen coordinates, corners inclusive; empty when
   // x1 > x2 or y1 > y2.
   struct Box {
@@ -112,6 +116,7 @@ class Screen {
     pixel = mode_ == WriteXor ? pixel ^ ink : ink;
   }
   void SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
+  void ClippedLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
   void PaintCell(int sx, int sy, std::uint8_t character, std::uint8_t colour, std::uint8_t mark, const Box& text);
 
   std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels_{};
