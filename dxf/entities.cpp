@@ -145,7 +145,7 @@ Keyword FindKeyword(const std::string& text) {
   }
   const std::string_view key(upper, text.size());
   for (const auto& [name, keyword] : Keywords)
-    if (key == name) return keyword;
+    if (name.size() == key.size() && name[0] == key[0] && key == name) return keyword;
   return Keyword::None;
 }
 

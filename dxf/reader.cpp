@@ -51,6 +51,24 @@ class DxfInput {
   // CR and the byte after it must lie in the buffer and the line must not be
   // cut. For any other line they return false and leave the position, and
   // the general reading decides; where both read a line, they agree.
+  // A code line as written by most programs: right-aligned in three
+  // columns, "  0" to "999", then its CR, and the byte after it in the buffer.
+  bool ReadThreeColumnCode(std::int16_t& code) {
+    const char* const start = buffer_ + pos_;
+    if (start + 4 >= buffer_ + fill_ || start[3] != CarriageReturn) return false;
+    const unsigned a = static_cast<unsigned char>(start[0]), b = static_cast<unsigned char>(start[1]);
+    const unsigned c = static_cast<unsigned char>(start[2]) - '0';
+    if (c > 9) return false;
+    // "  7", " 17" and "117"; a blank after a digit makes no number.
+    const unsigned tens = b == ' ' ? 0 : b - '0';
+    const unsigned hundreds = a == ' ' ? 0 : a - '0';
+    if (tens > 9 || hundreds > 9 || (a != ' ' && b == ' ')) return false;
+    code = static_cast<std::int16_t>(hundreds * 100 + tens * 10 + c);
+    pos_ += 4;
+    if (buffer_[pos_] == LineFeed) ++pos_;
+    return true;
+  }
+
   bool ReadIntegerLine(std::int16_t& value) {
     const char* const start = buffer_ + pos_;
     const char* p = SkipBlanks(start);  // the stop mark ends every scan in the buffer
@@ -323,7 +341,9 @@ void CloseDxfInput() { input.Close(); }
 std::int16_t ReadGroup(std::string& groupText, double& groupNumber, std::int16_t& groupInteger) {
   if (input.AtEnd()) return GroupFailed;
   std::int16_t code = 0;
-  if (!input.ReadIntegerLine(code) && !ParseDxfInteger(input.ReadLine(), code)) return GroupFailed;
+  if (!input.ReadThreeColumnCode(code) && !input.ReadIntegerLine(code) &&
+      !ParseDxfInteger(input.ReadLine(), code))
+    return GroupFailed;
   if (code >= 10 && code <= 59) {
     if (!input.ReadRealLine(groupNumber) && !ParseDxfReal(input.ReadLine(), groupNumber)) return GroupFailed;
   } else if (code >= 60 && code <= 79) {

@@ -163,6 +163,7 @@ TEST(ReadGroupTest, NumberLinesReadAsTheirSyntaxSays) {
       "0.1234567890123456789", "0.12345678901234567890123", "  42", "   -7.25", "4 ", "4\t", "4:", "4/", "4.5.6",
       "\xFF9", "9\xFA", "12345678.87654321", "0.0000000000000000000001", std::string(255, '7'),
       std::string(260, '1'), std::string(250, ' ') + "12345", std::string(253, ' ') + "1.5",
+      "  7", " 17", "117", "999", "0 5", "1 2", " 1 ", "  -", " -1", "-12", " +1", "  \x1F", "00 ", " 0 ",
   };
   unsigned seed = 11;
   const auto next = [&seed](unsigned range) {
@@ -172,7 +173,7 @@ TEST(ReadGroupTest, NumberLinesReadAsTheirSyntaxSays) {
   const char pieces[] = "0123456789012345678901234567890123456789..--+  eE:/\xFA\xFF";
   for (int i = 0; i < 3000; ++i) {
     std::string line;
-    for (unsigned n = next(24); n > 0; --n) line += pieces[next(sizeof pieces - 1)];
+    for (unsigned n = i % 3 ? next(24) : 3; n > 0; --n) line += pieces[next(sizeof pieces - 1)];
     lines.push_back(line);
   }
   std::string bytes;
