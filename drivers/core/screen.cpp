@@ -77,11 +77,14 @@ void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
   const int x = view_[0] + x1, y = view_[1] + y1;
   const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
   if (pattern_ == 0xFF && mode_ == WriteReplace) {
-    // Clip() without a Box in memory: the viewport on the screen.
+    // Both ends in the viewport on the screen, tested without branches.
     const int left = std::max<int>(view_[0], 0), top = std::max<int>(view_[1], 0);
     const int right = std::min<int>(view_[2], ScreenWidth - 1), bottom = std::min<int>(view_[3], ScreenHeight - 1);
-    if (std::min(x, xEnd) >= left && std::max(x, xEnd) <= right && std::min(y, yEnd) >= top &&
-        std::max(y, yEnd) <= bottom) {
+    const auto width = static_cast<unsigned>(right - left), height = static_cast<unsigned>(bottom - top);
+    const bool inside = (left <= right) & (top <= bottom) & (static_cast<unsigned>(x - left) <= width) &
+                        (static_cast<unsigned>(xEnd - left) <= width) & (static_cast<unsigned>(y - top) <= height) &
+                        (static_cast<unsigned>(yEnd - top) <= height);
+    if (inside) {
       SolidLine(x, y, xEnd, yEnd, Colour(colour));
       return;
     }
@@ -110,8 +113,11 @@ __attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int y
 
 // The common case of a drawing: a solid line wholly on the screen, written
 // without per-pixel tests. Same pixels as the general loop: along the major
-// axis that loop steps every time, so only the minor step is decided, by the
-// same test, as a mask rather than a branch.
+// axis that loop steps every time, and only the minor step is decided, by
+// the same test, as a mask rather than a branch. For a steep line the test
+// is written for the negated error, so both directions share one loop:
+// error A - B at the start, B taken off each step, A added back with the
+// minor step (A, B the major and minor lengths).
 void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   std::uint8_t* pixel = &pixels_[y * ScreenWidth + x];
   if (y == yEnd) {
@@ -119,31 +125,19 @@ void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
     std::memset(&pixels_[y * ScreenWidth + left], colour, std::abs(xEnd - x) + 1);
     return;
   }
-  const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
-  if (dx <= 1 && dy >= -1) {  // one or two pixels, as most chords of small circles
-    *pixel = colour;
-    pixels_[yEnd * ScreenWidth + xEnd] = colour;
-    return;
-  }
+  const int dx = std::abs(xEnd - x), dy = std::abs(yEnd - y);
   const int stepX = x < xEnd ? 1 : -1;
   const int stepRow = y < yEnd ? ScreenWidth : -ScreenWidth;
-  int error = dx + dy;
-  if (dx >= -dy) {
-    for (int left = dx;; --left) {
-      *pixel = colour;
-      if (left == 0) break;
-      const int down = -(2 * error <= dx);  // all ones when the row changes
-      error += dy + (dx & down);
-      pixel += stepX + (stepRow & down);
-    }
-  } else {
-    for (int left = -dy;; --left) {
-      *pixel = colour;
-      if (left == 0) break;
-      const int across = -(2 * error >= dy);  // all ones when the column changes
-      error += dx + (dy & across);
-      pixel += stepRow + (stepX & across);
-    }
+  const bool flat = dx >= dy;
+  const int major = flat ? dx : dy, minor = flat ? dy : dx;
+  const std::ptrdiff_t majorStep = flat ? stepX : stepRow, minorStep = flat ? stepRow : stepX;
+  int error = major - minor;
+  for (int left = major;; --left) {
+    *pixel = colour;
+    if (left == 0) break;
+    const int minorToo = -(2 * error <= major);  // all ones when the minor coordinate changes
+    error += (major & minorToo) - minor;
+    pixel += majorStep + (minorStep & minorToo);
   }
 }
 
