@@ -113,11 +113,11 @@ __attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int y
 
 // The common case of a drawing: a solid line wholly on the screen, written
 // without per-pixel tests. Same pixels as the general loop: along the major
-// axis that loop steps every time, and only the minor step is decided, by
-// the same test, as a mask rather than a branch. For a steep line the test
-// is written for the negated error, so both directions share one loop:
-// error A - B at the start, B taken off each step, A added back with the
-// minor step (A, B the major and minor lengths).
+// axis that loop steps every time, and only the minor step is decided. With
+// A and B the major and minor lengths and E the loop's error, G = A - 2E
+// starts at 2B - A, the minor coordinate changes where G >= 0, and G grows
+// by 2B less 2A where it does; for a steep line E is negated, so that both
+// directions share one loop. The step is a mask rather than a branch.
 void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   std::uint8_t* pixel = &pixels_[y * ScreenWidth + x];
   if (y == yEnd) {
@@ -131,13 +131,13 @@ void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   const bool flat = dx >= dy;
   const int major = flat ? dx : dy, minor = flat ? dy : dx;
   const std::ptrdiff_t majorStep = flat ? stepX : stepRow, minorStep = flat ? stepRow : stepX;
-  int error = major - minor;
+  int g = 2 * minor - major;
   for (int left = major;; --left) {
     *pixel = colour;
     if (left == 0) break;
-    const int minorToo = -(2 * error <= major);  // all ones when the minor coordinate changes
-    error += (major & minorToo) - minor;
+    const int minorToo = ~(g >> 31);  // all ones when G >= 0
     pixel += majorStep + (minorStep & minorToo);
+    g += 2 * minor - (2 * major & minorToo);
   }
 }
 
