@@ -29,6 +29,15 @@ unsigned OutCode(std::int64_t x, std::int64_t y, std::int64_t xmax, std::int64_t
 void ClipAndDraw(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour) {
   const std::int64_t xmax = GetViewMaxX();
   const std::int64_t ymax = GetViewMaxY();
+  // Both ends inside, the common case, tested without branches.
+  const auto within = [](std::int64_t v, std::int64_t max) {
+    return static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(max);
+  };
+  if ((xmax >= 0) & (ymax >= 0) & within(x1, xmax) & within(x2, xmax) & within(y1, ymax) & within(y2, ymax)) {
+    Line(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
+         static_cast<std::int16_t>(y2), colour);
+    return;
+  }
   unsigned c1 = OutCode(x1, y1, xmax, ymax);
   unsigned c2 = OutCode(x2, y2, xmax, ymax);
   // Each round moves one end onto an edge; a visible segment needs at most

@@ -21,10 +21,18 @@ void Screen::Reset() {
   view_[0] = 0, view_[1] = 0, view_[2] = ScreenWidth - 1, view_[3] = ScreenHeight - 1;
   pattern_ = 0xFF;
   mode_ = WriteReplace;
+  UpdateSolidClip();
 }
 
 void Screen::SetViewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   view_[0] = x1, view_[1] = y1, view_[2] = x2, view_[3] = y2;
+  UpdateSolidClip();
+}
+
+void Screen::UpdateSolidClip() {
+  const Box clip = Clip();
+  solid_ = {clip.x1, clip.y1, static_cast<unsigned>(clip.x2 - clip.x1), static_cast<unsigned>(clip.y2 - clip.y1),
+            !clip.Empty() && pattern_ == 0xFF && mode_ == WriteReplace};
 }
 
 void Screen::GetViewport(std::int16_t* corners) const {
@@ -76,18 +84,14 @@ void Screen::PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
 void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
   const int x = view_[0] + x1, y = view_[1] + y1;
   const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
-  if (pattern_ == 0xFF && mode_ == WriteReplace) {
-    // Both ends in the viewport on the screen, tested without branches.
-    const int left = std::max<int>(view_[0], 0), top = std::max<int>(view_[1], 0);
-    const int right = std::min<int>(view_[2], ScreenWidth - 1), bottom = std::min<int>(view_[3], ScreenHeight - 1);
-    const auto width = static_cast<unsigned>(right - left), height = static_cast<unsigned>(bottom - top);
-    const bool inside = (left <= right) & (top <= bottom) & (static_cast<unsigned>(x - left) <= width) &
-                        (static_cast<unsigned>(xEnd - left) <= width) & (static_cast<unsigned>(y - top) <= height) &
-                        (static_cast<unsigned>(yEnd - top) <= height);
-    if (inside) {
-      SolidLine(x, y, xEnd, yEnd, Colour(colour));
-      return;
-    }
+  // Both ends in the viewport on the screen, tested without branches.
+  const bool inside = (static_cast<unsigned>(x - solid_.Left) <= solid_.Width) &
+                      (static_cast<unsigned>(xEnd - solid_.Left) <= solid_.Width) &
+                      (static_cast<unsigned>(y - solid_.Top) <= solid_.Height) &
+                      (static_cast<unsigned>(yEnd - solid_.Top) <= solid_.Height);
+  if (solid_.Usable && inside) {
+    SolidLine(x, y, xEnd, yEnd, Colour(colour));
+    return;
   }
   ClippedLine(x, y, xEnd, yEnd, colour);
 }

@@ -51,9 +51,15 @@ class Screen {
   // Width and height of the viewport less one, kept to 16 bits.
   std::int16_t GetViewMaxX() const { return Saturated(view_[2] - view_[0]); }
   std::int16_t GetViewMaxY() const { return Saturated(view_[3] - view_[1]); }
-  void SetLinePattern(std::uint16_t pattern) { pattern_ = pattern; }
+  void SetLinePattern(std::uint16_t pattern) {
+    pattern_ = pattern;
+    UpdateSolidClip();
+  }
   std::uint16_t GetLinePattern() const { return pattern_; }
-  void SetWriteMode(std::uint8_t mode) { mode_ = mode; }
+  void SetWriteMode(std::uint8_t mode) {
+    mode_ = mode;
+    UpdateSolidClip();
+  }
   std::uint8_t GetWriteMode() const { return mode_; }
 
   // The drawing operations, in viewport coordinates. Colours are taken
@@ -119,10 +125,22 @@ class Screen {
   void ClippedLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
   void PaintCell(int sx, int sy, std::uint8_t character, std::uint8_t colour, std::uint8_t mark, const Box& text);
 
+  // What Line needs to know whether a line takes the quick way, kept up to
+  // date by every change of viewport, pattern or mode: the viewport on the
+  // screen as its top-left corner and extent, and whether solid lines in
+  // replace mode can be drawn in it at all.
+  struct SolidClip {
+    int Left = 0, Top = 0;
+    unsigned Width = ScreenWidth - 1, Height = ScreenHeight - 1;
+    bool Usable = true;
+  };
+  void UpdateSolidClip();
+
   std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels_{};
   std::int16_t view_[4] = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
   std::uint16_t pattern_ = 0xFF;
   std::uint8_t mode_ = WriteReplace;
+  SolidClip solid_;
 };
 
 }  // namespace vdi
