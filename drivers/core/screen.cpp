@@ -21,15 +21,17 @@ void Screen::Reset() {
   view_[0] = 0, view_[1] = 0, view_[2] = ScreenWidth - 1, view_[3] = ScreenHeight - 1;
   pattern_ = 0xFF;
   mode_ = WriteReplace;
-  UpdateSolidClip();
+  UpdateDrawingState();
 }
 
 void Screen::SetViewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   view_[0] = x1, view_[1] = y1, view_[2] = x2, view_[3] = y2;
-  UpdateSolidClip();
+  UpdateDrawingState();
 }
 
-void Screen::UpdateSolidClip() {
+void Screen::UpdateDrawingState() {
+  viewMax_[0] = Saturated(view_[2] - view_[0]);
+  viewMax_[1] = Saturated(view_[3] - view_[1]);
   const Box clip = Clip();
   solid_ = {clip.x1, clip.y1, static_cast<unsigned>(clip.x2 - clip.x1), static_cast<unsigned>(clip.y2 - clip.y1),
             !clip.Empty() && pattern_ == 0xFF && mode_ == WriteReplace};
