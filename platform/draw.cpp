@@ -22,6 +22,9 @@ unsigned OutCode(std::int64_t x, std::int64_t y, std::int64_t xmax, std::int64_t
   return code;
 }
 
+__attribute__((noinline)) void ClipAndDrawCut(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                                              std::int64_t xmax, std::int64_t ymax, std::uint8_t colour);
+
 // Cohen-Sutherland against 0..xmax, 0..ymax. The products are taken in 64
 // bits: for 16-bit end points they equal the 32-bit ones, and end points
 // beyond the 16-bit range keep the segment's direction. Division truncates
@@ -29,7 +32,8 @@ unsigned OutCode(std::int64_t x, std::int64_t y, std::int64_t xmax, std::int64_t
 void ClipAndDraw(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour) {
   const std::int64_t xmax = GetViewMaxX();
   const std::int64_t ymax = GetViewMaxY();
-  // Both ends inside, the common case, tested without branches.
+  // Both ends inside, the common case, tested without branches; the
+  // clipping itself is a function of its own, so this way needs few registers.
   const auto within = [](std::int64_t v, std::int64_t max) {
     return static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(max);
   };
@@ -38,6 +42,11 @@ void ClipAndDraw(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t
          static_cast<std::int16_t>(y2), colour);
     return;
   }
+  ClipAndDrawCut(x1, y1, x2, y2, xmax, ymax, colour);
+}
+
+void ClipAndDrawCut(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::int64_t xmax,
+                    std::int64_t ymax, std::uint8_t colour) {
   unsigned c1 = OutCode(x1, y1, xmax, ymax);
   unsigned c2 = OutCode(x2, y2, xmax, ymax);
   // Each round moves one end onto an edge; a visible segment needs at most
