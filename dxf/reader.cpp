@@ -71,7 +71,7 @@ class DxfInput {
 
   bool ReadIntegerLine(std::int16_t& value) {
     const char* const start = buffer_ + pos_;
-    const char* p = SkipBlanks(start);  // the stop mark ends every scan in the buffer
+    const char* p = *start == ' ' ? SkipBlanks(start) : start;  // the stop mark ends every scan in the buffer
     const bool negative = *p == '-';
     p += negative || *p == '+';
     const char* const digits = p;
@@ -85,7 +85,7 @@ class DxfInput {
 
   bool ReadRealLine(double& value) {
     const char* const start = buffer_ + pos_;
-    const char* p = SkipBlanks(start);
+    const char* p = *start == ' ' ? SkipBlanks(start) : start;
     const bool negative = *p == '-';
     p += negative || *p == '+';
     const char* const digits = p;
