@@ -51,7 +51,8 @@ class DxfInput {
   // CR and the byte after it must lie in the buffer and the line must not be
   // cut. For any other line they return false and leave the position, and
   // the general reading decides; where both read a line, they agree.
-  // A code line as written by most programs: right-aligned in three
+  //
+  // First a code line as most programs write it: right-aligned in three
   // columns, "  0" to "999", then its CR, and the byte after it in the buffer.
   bool ReadThreeColumnCode(std::int16_t& code) {
     const char* const start = buffer_ + pos_;
