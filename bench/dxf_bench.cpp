@@ -1,14 +1,26 @@
+// dxf_bench whole DXFSHOT DXFLIB_PARSE FILE [ROUNDS]
+//   The whole dxfshot process (640 x 458) against the whole dxflib_parse
+//   process on the same file, in turn, round by round after one warm-up of
+//   each; user + system time of each finished process. Prints the medians
+//   and the median of the ratios of the pairs.
 // dxf_bench speed FILE [ROUNDS]
-//   Side by side, round by round: DrawDxfFile into a 640 x 458 area of the
-//   headless driver, a parse-only run of dxflib counting entities, a plain
-//   fgets + strtod loop over the lines, and cat FILE > /dev/null. Prints the
-//   medians and their ratios.
+//   Inside one process, side by side, round by round: the reading alone
+//   (ReadGroup over the whole file), DrawDxfFile on a driver that draws
+//   nothing (reading, entity rules, mapping, clipping, circle and text
+//   geometry), DrawDxfFile into a 640 x 458 area of the headless driver
+//   (also the pixels), and a parse-only run of dxflib counting entities.
+//   Prints the medians and their ratios to dxflib; the drawing is the
+//   headless run less the reading.
 // dxf_bench draw FILE [ROUNDS]
 //   DrawDxfFile alone, for profiling.
 // dxf_bench memory DXFSHOT SMALL.DXF LARGE.DXF
 //   Peak resident memory of dxfshot on each drawing.
+// dxf_bench pixels PNG ...
+//   For each file a hash of its size and decoded RGB pixels, whatever the
+//   PNG's own format (bench/same_pixels.sh compares two builds with it).
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
+#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +48,57 @@
 extern "C" const VdiOps* VdiBind(const VdiHost* host);
 
 namespace {
+
+std::int16_t silentView[4] = {0, 0, 639, 479};
+
+// A driver whose operations do nothing.
+const VdiOps silent = {
+    .DrvInit = [] { return 0; },
+    .DrvClose = [] {},
+    .GetMaxX = []() -> std::int16_t { return 639; },
+    .GetMaxY = []() -> std::int16_t { return 479; },
+    .GetMaxColour = []() -> std::uint8_t { return 15; },
+    .GetCharWidth = []() -> std::uint8_t { return 8; },
+    .GetCharHeight = []() -> std::uint8_t { return 14; },
+    .GetViewMaxX = []() -> std::int16_t { return silentView[2] - silentView[0]; },
+    .GetViewMaxY = []() -> std::int16_t { return silentView[3] - silentView[1]; },
+    .ImageSize = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t) -> std::int32_t { return 0; },
+    .SetViewport = [](std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+      silentView[0] = x1, silentView[1] = y1, silentView[2] = x2, silentView[3] = y2;
+    },
+    .GetViewport = [](std::int16_t* c) {
+      for (int i = 0; i < 4; ++i) c[i] = silentView[i];
+    },
+    .SetLinePattern = [](std::uint16_t) {},
+    .GetLinePattern = []() -> std::uint16_t { return 0xFF; },
+    .SetWriteMode = [](std::uint8_t) {},
+    .GetWriteMode = []() -> std::uint8_t { return 0; },
+    .GetDriverFlags = []() -> std::uint16_t { return 1; },
+    .CursorStart = [](std::int16_t, std::int16_t) {},
+    .CursorStop = [](std::int16_t, std::int16_t) {},
+    .EraseCursor = [](std::int16_t, std::int16_t) {},
+    .DrawCursor = [](std::int16_t, std::int16_t) {},
+    .OutText = [](std::int16_t, std::int16_t, const std::uint8_t*, std::uint8_t, std::uint8_t) {},
+    .FillBar = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t) {},
+    .GetImage = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, void*) {},
+    .PutImage = [](std::int16_t, std::int16_t, const void*, std::uint8_t) {},
+    .SetScreenBackground = [](std::uint8_t) {},
+    .Line = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t) {},
+    .InvertBar = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t) {},
+    .DrawBitmap = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t, std::uint8_t,
+                     const std::uint8_t*) {},
+    .PutPixel = [](std::int16_t, std::int16_t, std::uint8_t) {},
+    .CopyArea = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {},
+    .SetCursorShape = [](const std::uint8_t*) {},
+    .Poll = [] { return int{VdiPollOk}; },
+    .TickCount = []() -> std::uint32_t { return 0; },
+    .ShiftState = []() -> std::uint8_t { return 0; },
+    .MouseReset = [] { return 0; },
+    .MouseRead = [](std::uint16_t* x, std::uint16_t* y, std::uint16_t* b) { *x = 0, *y = 0, *b = 0; },
+    .MouseWarp = [](std::int16_t, std::int16_t) {},
+    .Sound = [](std::uint16_t) {},
+    .NoSound = [] {},
+};
 
 class EntityCounter : public DL_CreationAdapter {
  public:
@@ -80,57 +143,108 @@ int Speed(const std::string& file, int rounds, bool drawOnly) {
   }
   ClearLayerTable();
   AddLayer("0", 15);
-  UseDriverTable(VdiBind(DriverHost()));
+  const VdiOps* headless = VdiBind(DriverHost());
+  UseDriverTable(headless);
   DrvInit();
   HideMouse();
-  SetViewport(0, 22, 639, 479);  // the enlarged view: the main area below the menu bar
+  // The enlarged view: the main area below the menu bar.
+  auto drawOn = [](const VdiOps* driver) {
+    UseDriverTable(driver);
+    SetViewport(0, 22, 639, 479);
+    ClearViewport();
+  };
   const std::string dosFile = DosPathOfHost(std::filesystem::absolute(file).string());
   const double megabytes = std::filesystem::file_size(file) / 1048576.0;
 
-  std::vector<double> draw, dxflib, fgetsLoop, cat;
-  long entities = 0;
-  double sum = 0;
+  std::vector<double> read, interpret, draw, dxflib;
+  long entities = 0, groups = 0;
   for (int round = 0; round < rounds; ++round) {
+    drawOn(headless);
     draw.push_back(Seconds([&] {
-      ClearViewport();
       if (DrawDxfFile(dosFile) != DxfDrawn) std::fprintf(stderr, "dxf_bench: DrawDxfFile did not draw\n");
     }));
     if (drawOnly) continue;
+    drawOn(&silent);
+    interpret.push_back(Seconds([&] { DrawDxfFile(dosFile); }));
+    read.push_back(Seconds([&] {
+      std::string text;
+      double number = 0;
+      std::int16_t integer = 0;
+      groups = 0;
+      OpenDxfInput(dosFile);
+      while (ReadGroup(text, number, integer) != GroupFailed) ++groups;
+      CloseDxfInput();
+    }));
     dxflib.push_back(Seconds([&] {
       EntityCounter counter;
       DL_Dxf dxf;
       dxf.in(file, &counter);
       entities = counter.Count;
     }));
-    fgetsLoop.push_back(Seconds([&] {
-      std::FILE* in = std::fopen(file.c_str(), "rb");
-      char line[512];
-      bool value = false;
-      while (std::fgets(line, sizeof line, in)) {
-        if (value) sum += std::strtod(line, nullptr);
-        value = !value;
-      }
-      std::fclose(in);
-    }));
-    cat.push_back(Seconds([&] { std::system(("cat '" + file + "' > /dev/null").c_str()); }));
   }
+  UseDriverTable(headless);
   if (drawOnly) {
     std::printf("DrawDxfFile 640x458: median %.3f s\n", Median(draw));
     return 0;
   }
-  const double d = Median(draw), l = Median(dxflib), f = Median(fgetsLoop), c = Median(cat);
-  std::printf("file %s: %.1f MB, %ld entities (dxflib), %d rounds, medians:\n", file.c_str(), megabytes,
-              entities, rounds);
-  std::printf("  DrawDxfFile 640x458   %8.3f s  %7.1f MB/s\n", d, megabytes / d);
-  std::printf("  dxflib parse only     %8.3f s  %7.1f MB/s\n", l, megabytes / l);
-  std::printf("  fgets + strtod        %8.3f s  %7.1f MB/s\n", f, megabytes / f);
-  std::printf("  cat > /dev/null       %8.3f s  %7.1f MB/s\n", c, megabytes / c);
-  std::printf("  DrawDxfFile / dxflib  %8.3f   (target at most 0.15)\n", d / l);
-  std::printf("  fgets loop / dxflib   %8.3f\n", f / l);
-  std::printf("  DrawDxfFile / cat     %8.3f\n", d / c);
-  std::printf("  dxflib / cat          %8.3f\n", l / c);
-  std::fprintf(stderr, "(checksum %g)\n", sum);
-  return d / l <= 0.15 ? 0 : 1;
+  const double r = Median(read), i = Median(interpret), d = Median(draw), l = Median(dxflib);
+  std::printf("file %s: %.1f MB, %ld groups, %ld entities (dxflib), %d rounds, medians:\n", file.c_str(), megabytes,
+              groups, entities, rounds);
+  std::printf("  reading (ReadGroup over the file)     %7.3f s  %7.1f MB/s  %6.3f of dxflib\n", r, megabytes / r,
+              r / l);
+  std::printf("  DrawDxfFile, driver drawing nothing   %7.3f s  %7.1f MB/s  %6.3f of dxflib\n", i, megabytes / i,
+              i / l);
+  std::printf("  DrawDxfFile, headless 640x458         %7.3f s  %7.1f MB/s  %6.3f of dxflib\n", d, megabytes / d,
+              d / l);
+  std::printf("  drawing (headless less reading)       %7.3f s              %6.3f of dxflib\n", d - r, (d - r) / l);
+  std::printf("  dxflib parse only                     %7.3f s  %7.1f MB/s\n", l, megabytes / l);
+  return 0;
+}
+
+// User + system seconds of one run of a program, its output thrown away;
+// negative when it did not end with status 0.
+double ProcessSeconds(const std::vector<std::string>& command) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::freopen("/dev/null", "w", stdout);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int Whole(const std::string& dxfshot, const std::string& parser, const std::string& file, int rounds) {
+  const std::string png = "/tmp/dxf_bench_" + std::to_string(getpid()) + ".png";
+  const std::vector<std::string> shot = {dxfshot, file, png, "640", "458"};
+  const std::vector<std::string> parse = {parser, file};
+  ProcessSeconds(shot);  // warm-up, also of the file cache
+  ProcessSeconds(parse);
+  std::vector<double> a, b, ratio;
+  for (int round = 0; round < rounds; ++round) {
+    const double s = ProcessSeconds(shot), p = ProcessSeconds(parse);
+    if (s < 0 || p <= 0) {
+      std::fprintf(stderr, "dxf_bench: a run failed\n");
+      std::remove(png.c_str());
+      return 2;
+    }
+    a.push_back(s), b.push_back(p), ratio.push_back(s / p);
+  }
+  std::remove(png.c_str());
+  std::printf("file %s, %d pairs, user + system seconds, medians:\n", file.c_str(), rounds);
+  std::printf("  dxfshot 640x458 (whole process)   %7.3f s\n", Median(a));
+  std::printf("  dxflib_parse (whole process)      %7.3f s\n", Median(b));
+  std::printf("  dxfshot / dxflib_parse            %7.3f   (pairs %.3f .. %.3f; target at most 0.10)\n",
+              Median(ratio), *std::min_element(ratio.begin(), ratio.end()),
+              *std::max_element(ratio.begin(), ratio.end()));
+  return Median(ratio) <= 0.10 ? 0 : 1;
 }
 
 // Peak resident memory in kilobytes of one run of a program.
@@ -162,6 +276,31 @@ int Memory(const std::string& dxfshot, const std::string& small, const std::stri
   return largePeak - smallPeak <= 2048 ? 0 : 1;
 }
 
+int Pixels(int count, char** files) {
+  int status = 0;
+  for (int i = 0; i < count; ++i) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<png_byte> rgb;
+    bool ok = png_image_begin_read_from_file(&image, files[i]) != 0;
+    if (ok) {
+      image.format = PNG_FORMAT_RGB;
+      rgb.resize(PNG_IMAGE_SIZE(image));
+      ok = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    }
+    png_image_free(&image);
+    if (!ok) {
+      std::printf("unreadable %s\n", files[i]);
+      status = 1;
+      continue;
+    }
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (png_byte byte : rgb) hash = (hash ^ byte) * 0x100000001B3ull;
+    std::printf("%ux%u %016llx %s\n", image.width, image.height, static_cast<unsigned long long>(hash), files[i]);
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +308,11 @@ int main(int argc, char** argv) {
   if ((mode == "speed" || mode == "draw") && (argc == 3 || argc == 4))
     return Speed(argv[2], argc == 4 ? std::atoi(argv[3]) : 7, mode == "draw");
   if (mode == "memory" && argc == 5) return Memory(argv[2], argv[3], argv[4]);
-  std::fprintf(stderr, "usage: dxf_bench speed FILE [ROUNDS] | dxf_bench memory DXFSHOT SMALL.DXF LARGE.DXF\n");
+  if (mode == "pixels" && argc > 2) return Pixels(argc - 2, argv + 2);
+  if (mode == "whole" && (argc == 5 || argc == 6))
+    return Whole(argv[2], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 7);
+  std::fprintf(stderr,
+               "usage: dxf_bench whole DXFSHOT DXFLIB_PARSE FILE [ROUNDS] | dxf_bench speed FILE [ROUNDS] |\n"
+               "       dxf_bench memory DXFSHOT SMALL.DXF LARGE.DXF | dxf_bench pixels PNG ...\n");
   return 2;
 }

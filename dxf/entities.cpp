@@ -136,11 +136,16 @@ constexpr std::array<std::pair<std::string_view, Keyword>, 10> Keywords = {{
 
 Keyword FindKeyword(const std::string& text) {
   if (text.size() > 8) return Keyword::None;
+  // The keywords are ASCII, and UpCaseChar turns no other byte into an ASCII
+  // letter, so upper-casing a to z alone finds the same keyword.
   char upper[8];
-  for (std::size_t i = 0; i < text.size(); ++i) upper[i] = UpCaseChar(text[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
   const std::string_view key(upper, text.size());
   for (const auto& [name, keyword] : Keywords)
-    if (key == name) return keyword;
+    if (name.size() == key.size() && name[0] == key[0] && key == name) return keyword;
   return Keyword::None;
 }
 

@@ -33,4 +33,13 @@ void ScaleY(double& d);
 
 // Rounds to the nearest integer, halves to the even one; false when the
 // result is not a signed 16-bit value (also for infinities and NaN).
-bool ToScreen(double value, std::int16_t& pixel);
+inline bool ToScreen(double value, std::int16_t& pixel) {
+  if (!(value >= -32768.5 && value <= 32767.5)) return false;
+  // Adding and taking away 1.5 * 2^52 rounds to an integer, halves to even.
+  constexpr double Shift = 6755399441055744.0;
+  const double shifted = value + Shift;
+  const double whole = shifted - Shift;
+  if (whole < -32768 || whole > 32767) return false;
+  pixel = static_cast<std::int16_t>(whole);
+  return true;
+}

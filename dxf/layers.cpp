@@ -1,6 +1,7 @@
 #include "dxf/layers.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "dxf/reader.h"
 #include "platform/config.h"
@@ -8,9 +9,41 @@
 
 namespace {
 
+// Where the look-up of a name starts: from its length and three of its bytes.
+std::size_t NameSlot(std::string_view name, std::size_t slots) {
+  const std::size_t n = name.size();
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
+  const std::uint32_t mixed = (static_cast<std::uint32_t>(n) << 24) ^ (byte(0) << 16) ^ (byte(n / 2) << 8) ^ byte(n - 1);
+  return static_cast<std::size_t>((mixed * 0x9E3779B1u) >> 24) % slots;
+}
+
+// The table, and an index of its named entries: open addressing, one more
+// than the entry's index in a slot, 0 in a free one; the first entry of a
+// name is the one indexed.
 struct LayerState {
+  static constexpr std::size_t Slots = 2 * LayerTableSize;
   std::array<LayerEntry, LayerTableSize> entry{};
+  std::array<std::uint8_t, Slots> index{};
+
+  void Index(std::size_t at) {
+    const std::string& name = entry[at].Name;
+    for (std::size_t slot = NameSlot(name, Slots);; slot = (slot + 1) % Slots) {
+      if (index[slot] == 0) {
+        index[slot] = static_cast<std::uint8_t>(at + 1);
+        return;
+      }
+      if (entry[index[slot] - 1].Name == name) return;  // an earlier entry of that name
+    }
+  }
+  // The first entry named Key (not empty), or -1.
+  int Find(std::string_view key) const {
+    for (std::size_t slot = NameSlot(key, Slots);; slot = (slot + 1) % Slots) {
+      if (index[slot] == 0) return -1;
+      if (entry[index[slot] - 1].Name == key) return index[slot] - 1;
+    }
+  }
 } layers;
+static_assert(LayerState::Slots > LayerTableSize && LayerTableSize < 255);
 
 // The group variables that the table readers hand to consecutive ReadGroup
 // calls; each call writes only the one of its code's class.
@@ -75,14 +108,20 @@ void AddLayer(const std::string& name, std::int16_t colour) {
     if (!entry.Name.empty()) continue;
     entry.Name = CutTo(name, MaxLayerName);
     entry.Colour = colour;
+    if (!entry.Name.empty()) layers.Index(static_cast<std::size_t>(&entry - layers.entry.data()));
     return;
   }
 }
 
 std::int16_t LayerColour(const std::string& name) {
   const std::string_view key = std::string_view(name).substr(0, MaxLayerName);
+  if (!key.empty()) {
+    const int at = layers.Find(key);
+    return at < 0 ? UnknownLayerColour : layers.entry[static_cast<std::size_t>(at)].Colour;
+  }
+  // The empty name is that of the free entries.
   for (const LayerEntry& entry : layers.entry)
-    if (entry.Name == key) return entry.Colour;
+    if (entry.Name.empty()) return entry.Colour;
   return UnknownLayerColour;
 }
 

@@ -44,6 +44,71 @@ class DxfInput {
 
   bool AtEnd() { return pos_ == fill_ && !Refill(); }
 
+  // Fast readings of the common number lines, straight from the buffer, in
+  // one pass that also finds the line's end: a line of blanks, a sign and up
+  // to five digits (an integer that fits 16 bits), or of at most 19 digits
+  // with a decimal point (a real that one division makes exact). The line's
+  // CR and the byte after it must lie in the buffer and the line must not be
+  // cut. For any other line they return false and leave the position, and
+  // the general reading decides; where both read a line, they agree.
+  //
+  // First a code line as most programs write it: right-aligned in three
+  // columns, "  0" to "999", then its CR, and the byte after it in the buffer.
+  bool ReadThreeColumnCode(std::int16_t& code) {
+    const char* const start = buffer_ + pos_;
+    if (start + 4 >= buffer_ + fill_ || start[3] != CarriageReturn) return false;
+    const unsigned a = static_cast<unsigned char>(start[0]), b = static_cast<unsigned char>(start[1]);
+    const unsigned c = static_cast<unsigned char>(start[2]) - '0';
+    if (c > 9) return false;
+    // "  7", " 17" and "117"; a blank after a digit makes no number.
+    const unsigned tens = b == ' ' ? 0 : b - '0';
+    const unsigned hundreds = a == ' ' ? 0 : a - '0';
+    if (tens > 9 || hundreds > 9 || (a != ' ' && b == ' ')) return false;
+    code = static_cast<std::int16_t>(hundreds * 100 + tens * 10 + c);
+    pos_ += 4;
+    if (buffer_[pos_] == LineFeed) ++pos_;
+    return true;
+  }
+
+  bool ReadIntegerLine(std::int16_t& value) {
+    const char* const start = buffer_ + pos_;
+    const char* p = *start == ' ' ? SkipBlanks(start) : start;  // the stop mark ends every scan in the buffer
+    const bool negative = *p == '-';
+    p += negative || *p == '+';
+    const char* const digits = p;
+    std::uint64_t magnitude = 0;
+    p = ReadDigits(p, magnitude);
+    if (p == digits || p - digits > 5 || magnitude > 32767u + negative) return false;
+    if (!Ends(start, p)) return false;
+    value = static_cast<std::int16_t>(negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude));
+    return true;
+  }
+
+  bool ReadRealLine(double& value) {
+    const char* const start = buffer_ + pos_;
+    const char* p = *start == ' ' ? SkipBlanks(start) : start;
+    const bool negative = *p == '-';
+    p += negative || *p == '+';
+    const char* const digits = p;
+    std::uint64_t mantissa = 0;  // wraps for more than 19 digits, which are refused below
+    p = ReadDigits(p, mantissa);
+    std::ptrdiff_t count = p - digits, fraction = 0;
+    if (*p == '.') {
+      const char* const point = ++p;
+      p = ReadDigits(p, mantissa);
+      fraction = p - point;
+      count += fraction;
+    }
+    if (count == 0 || count > 19 || fraction > 22 || mantissa > (std::uint64_t{1} << 53)) return false;
+    if (!Ends(start, p)) return false;
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double m = static_cast<double>(mantissa);
+    const double result = fraction ? m / Powers[fraction] : m;
+    value = negative ? -result : result;
+    return true;
+  }
+
   // The next line, valid until the next call; empty at the end of the file.
   std::string_view ReadLine() {
     if (pos_ == fill_ && !Refill()) return {};
@@ -78,6 +143,58 @@ class DxfInput {
       break;
     }
     return {line_, length};
+  }
+
+  // The first byte from P on that is no blank, eight bytes at a time; P
+  // lies in the buffer, as for ReadDigits.
+  static const char* SkipBlanks(const char* p) {
+    for (;; p += Word) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, Word);
+      const std::uint64_t x = word ^ 0x2020202020202020ull;  // zero bytes: blanks
+      constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7Full;
+      const std::uint64_t others = (((x & Lows) + Lows) | x) & ~Lows;  // high bit of each other byte
+      if (others) return p + __builtin_ctzll(others) / 8;
+    }
+  }
+
+  // The digits from P on, eight bytes at a time: Value becomes Value * 10^n
+  // plus their value (wrapping past 19 digits); returns the first byte that
+  // is no digit. P lies in the buffer, so the stop mark ends the run and the
+  // reads past it stay in the spare room.
+  static const char* ReadDigits(const char* p, std::uint64_t& value) {
+    static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    for (;;) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, Word);
+      // A byte is a digit when its high nibble and that of the byte plus 6
+      // are both 3. Carries of the addition only run from a byte that is no
+      // digit into later ones, past the first such byte.
+      constexpr std::uint64_t Highs = 0xF0F0F0F0F0F0F0F0ull;
+      const std::uint64_t nibbles = (word & Highs) | (((word + 0x0606060606060606ull) & Highs) >> 4);
+      const std::uint64_t others = nibbles ^ 0x3333333333333333ull;  // nonzero bytes: no digit
+      const unsigned count = others ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
+      if (count == 0) return p;
+      // The digits' values moved to the high bytes, the first one lowest, as
+      // leading zeros would stand; the bytes after them are shifted out.
+      std::uint64_t digits = (word - 0x3030303030303030ull) << (8 * (8 - count));
+      digits = digits * 10 + (digits >> 8);  // each byte now holds two digits' value
+      digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+      value = value * Scale[count] + (digits & 0xFFFFFFFFull);
+      p += count;
+      if (count < 8) return p;
+    }
+  }
+
+  // True, and past the line, when At is the CR of the line from Start, with
+  // the byte after it in the buffer and the line not cut.
+  bool Ends(const char* start, const char* at) {
+    const char* const end = buffer_ + fill_;
+    if (*at != CarriageReturn || at + 1 >= end || at - start > static_cast<std::ptrdiff_t>(MaxLine)) return false;
+    pos_ = static_cast<std::size_t>(at - buffer_) + 1;
+    if (buffer_[pos_] == LineFeed) ++pos_;
+    return true;
   }
 
   // Reads on; the buffer ends before a Ctrl-Z, which ends the file.
@@ -225,14 +342,16 @@ void CloseDxfInput() { input.Close(); }
 std::int16_t ReadGroup(std::string& groupText, double& groupNumber, std::int16_t& groupInteger) {
   if (input.AtEnd()) return GroupFailed;
   std::int16_t code = 0;
-  if (!ParseDxfInteger(input.ReadLine(), code)) return GroupFailed;
-  const std::string_view value = input.ReadLine();
-  if (code >= 0 && code <= 9) {
-    groupText.assign(value);
-  } else if (code >= 10 && code <= 59) {
-    if (!ParseDxfReal(value, groupNumber)) return GroupFailed;
+  if (!input.ReadThreeColumnCode(code) && !input.ReadIntegerLine(code) &&
+      !ParseDxfInteger(input.ReadLine(), code))
+    return GroupFailed;
+  if (code >= 10 && code <= 59) {
+    if (!input.ReadRealLine(groupNumber) && !ParseDxfReal(input.ReadLine(), groupNumber)) return GroupFailed;
   } else if (code >= 60 && code <= 79) {
-    if (!ParseDxfInteger(value, groupInteger)) return GroupFailed;
+    if (!input.ReadIntegerLine(groupInteger) && !ParseDxfInteger(input.ReadLine(), groupInteger)) return GroupFailed;
+  } else {
+    const std::string_view value = input.ReadLine();
+    if (code >= 0 && code <= 9) groupText.assign(value);
   }
   return code;
 }

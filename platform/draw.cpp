@@ -22,6 +22,9 @@ unsigned OutCode(std::int64_t x, std::int64_t y, std::int64_t xmax, std::int64_t
   return code;
 }
 
+__attribute__((noinline)) void ClipAndDrawCut(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                                              std::int64_t xmax, std::int64_t ymax, std::uint8_t colour);
+
 // Cohen-Sutherland against 0..xmax, 0..ymax. The products are taken in 64
 // bits: for 16-bit end points they equal the 32-bit ones, and end points
 // beyond the 16-bit range keep the segment's direction. Division truncates
@@ -29,6 +32,21 @@ unsigned OutCode(std::int64_t x, std::int64_t y, std::int64_t xmax, std::int64_t
 void ClipAndDraw(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour) {
   const std::int64_t xmax = GetViewMaxX();
   const std::int64_t ymax = GetViewMaxY();
+  // Both ends inside, the common case, tested without branches; the
+  // clipping itself is a function of its own, so this way needs few registers.
+  const auto within = [](std::int64_t v, std::int64_t max) {
+    return static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(max);
+  };
+  if ((xmax >= 0) & (ymax >= 0) & within(x1, xmax) & within(x2, xmax) & within(y1, ymax) & within(y2, ymax)) {
+    Line(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
+         static_cast<std::int16_t>(y2), colour);
+    return;
+  }
+  ClipAndDrawCut(x1, y1, x2, y2, xmax, ymax, colour);
+}
+
+void ClipAndDrawCut(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::int64_t xmax,
+                    std::int64_t ymax, std::uint8_t colour) {
   unsigned c1 = OutCode(x1, y1, xmax, ymax);
   unsigned c2 = OutCode(x2, y2, xmax, ymax);
   // Each round moves one end onto an edge; a visible segment needs at most
@@ -94,14 +112,16 @@ std::int32_t RoundCoordinate(double value) {
 
 // The polygon of circles and arcs: N chords from the offset (dx, dy), each
 // the previous one turned by the angle whose sine and cosine are S and C.
+// Each chord starts where the previous one ended, so every point is rounded once.
 void DrawChords(std::int16_t x, std::int16_t y, double dx, double dy, int n, double s, double c, double a,
                 std::uint8_t colour) {
+  std::int32_t px = RoundCoordinate(x + dx), py = RoundCoordinate(y + dy);
   for (int i = 0; i < n; ++i) {
     const double nx = dx * c + a * dy * s;
     const double ny = dy * c - (dx / a) * s;
-    DrawLine32(RoundCoordinate(x + dx), RoundCoordinate(y + dy), RoundCoordinate(x + nx),
-               RoundCoordinate(y + ny), colour);
-    dx = nx, dy = ny;
+    const std::int32_t qx = RoundCoordinate(x + nx), qy = RoundCoordinate(y + ny);
+    DrawLine32(px, py, qx, qy, colour);
+    dx = nx, dy = ny, px = qx, py = qy;
   }
 }
 

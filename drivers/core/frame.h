@@ -25,7 +25,17 @@ std::vector<std::uint8_t> RenderRgb(const Screen& screen, const Cursor& cursor);
 // the reason in Error.
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height,
               std::string& error);
-// The composed frame as a PNG file.
+// Writes colour numbers 0..15 (width x height, Stride bytes from one row to
+// the next) as a standard palette PNG of 4 bits per pixel in the VGA
+// palette; on failure false with the reason in Error.
+bool WriteIndexedPng(const std::string& path, const std::uint8_t* indices, int width, int height, int stride,
+                     std::string& error);
+// Reads a PNG that WriteIndexedPng wrote (palette, at most 16 entries, the
+// VGA colours in their order) back as one colour number a byte; false with
+// the reason in Error for any other file.
+bool ReadIndexedPng(const std::string& path, std::vector<std::uint8_t>& indices, int& width, int& height,
+                    std::string& error);
+// The composed frame as a PNG file (WriteIndexedPng).
 bool WriteScreenPng(const std::string& path, const Screen& screen, const Cursor& cursor, std::string& error);
 
 }  // namespace vdi

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace vdi {
@@ -11,11 +10,6 @@ namespace vdi {
 namespace {
 
 std::uint8_t Colour(std::uint8_t colour) { return colour & HighestColour; }
-
-std::int16_t Saturated(int value) {
-  return static_cast<std::int16_t>(
-      std::clamp(value, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
-}
 
 int RowBytes(int width) { return (width + 1) / 2; }
 
@@ -26,10 +20,20 @@ void Screen::Reset() {
   view_[0] = 0, view_[1] = 0, view_[2] = ScreenWidth - 1, view_[3] = ScreenHeight - 1;
   pattern_ = 0xFF;
   mode_ = WriteReplace;
+  UpdateDrawingState();
 }
 
 void Screen::SetViewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   view_[0] = x1, view_[1] = y1, view_[2] = x2, view_[3] = y2;
+  UpdateDrawingState();
+}
+
+void Screen::UpdateDrawingState() {
+  viewMax_[0] = Saturated(view_[2] - view_[0]);
+  viewMax_[1] = Saturated(view_[3] - view_[1]);
+  const Box clip = Clip();
+  solid_ = {clip.x1, clip.y1, static_cast<unsigned>(clip.x2 - clip.x1), static_cast<unsigned>(clip.y2 - clip.y1),
+            !clip.Empty() && pattern_ == 0xFF && mode_ == WriteReplace};
 }
 
 void Screen::GetViewport(std::int16_t* corners) const {
@@ -37,8 +41,6 @@ void Screen::GetViewport(std::int16_t* corners) const {
   std::copy(view_, view_ + 4, corners);
 }
 
-std::int16_t Screen::GetViewMaxX() const { return Saturated(view_[2] - view_[0]); }
-std::int16_t Screen::GetViewMaxY() const { return Saturated(view_[3] - view_[1]); }
 
 Screen::Box Screen::OnScreen(int x1, int y1, int x2, int y2) const {
   return {std::max(x1, 0), std::max(y1, 0), std::min(x2, ScreenWidth - 1), std::min(y2, ScreenHeight - 1)};
@@ -81,18 +83,26 @@ void Screen::PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
 }
 
 void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
-  const Box clip = Clip();
-  if (clip.Empty()) return;
-  int x = view_[0] + x1, y = view_[1] + y1;
+  const int x = view_[0] + x1, y = view_[1] + y1;
   const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
-  const bool inside = std::min(x, xEnd) >= clip.x1 && std::max(x, xEnd) <= clip.x2 &&
-                      std::min(y, yEnd) >= clip.y1 && std::max(y, yEnd) <= clip.y2;
-  if (inside && pattern_ == 0xFF && mode_ == WriteReplace) {
+  // Both ends in the viewport on the screen, tested without branches.
+  const bool inside = (static_cast<unsigned>(x - solid_.Left) <= solid_.Width) &
+                      (static_cast<unsigned>(xEnd - solid_.Left) <= solid_.Width) &
+                      (static_cast<unsigned>(y - solid_.Top) <= solid_.Height) &
+                      (static_cast<unsigned>(yEnd - solid_.Top) <= solid_.Height);
+  if (solid_.Usable && inside) {
     SolidLine(x, y, xEnd, yEnd, Colour(colour));
     return;
   }
-  // Bresenham over the whole segment, so the pattern keeps its phase where
-  // the clip cuts the line; at most 65536 steps.
+  ClippedLine(x, y, xEnd, yEnd, colour);
+}
+
+// Bresenham over the whole segment, so the pattern keeps its phase where the
+// clip cuts the line; at most 65536 steps. Kept apart from Line, whose
+// common case needs none of its registers.
+__attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
+  const Box clip = Clip();
+  if (clip.Empty()) return;
   const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
   const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
   int error = dx + dy;
@@ -107,7 +117,12 @@ void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
 }
 
 // The common case of a drawing: a solid line wholly on the screen, written
-// without per-pixel tests. Same pixels as the general loop.
+// without per-pixel tests. Same pixels as the general loop: along the major
+// axis that loop steps every time, and only the minor step is decided. With
+// A and B the major and minor lengths and E the loop's error, G = A - 2E
+// starts at 2B - A, the minor coordinate changes where G >= 0, and G grows
+// by 2B less 2A where it does; for a steep line E is negated, so that both
+// directions share one loop. The step is a mask rather than a branch.
 void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   std::uint8_t* pixel = &pixels_[y * ScreenWidth + x];
   if (y == yEnd) {
@@ -115,16 +130,19 @@ void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
     std::memset(&pixels_[y * ScreenWidth + left], colour, std::abs(xEnd - x) + 1);
     return;
   }
-  const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
+  const int dx = std::abs(xEnd - x), dy = std::abs(yEnd - y);
   const int stepX = x < xEnd ? 1 : -1;
   const int stepRow = y < yEnd ? ScreenWidth : -ScreenWidth;
-  int error = dx + dy;
-  for (int left = std::max(dx, -dy);; --left) {
+  const bool flat = dx >= dy;
+  const int major = flat ? dx : dy, minor = flat ? dy : dx;
+  const std::ptrdiff_t majorStep = flat ? stepX : stepRow, minorStep = flat ? stepRow : stepX;
+  int g = 2 * minor - major;
+  for (int left = major;; --left) {
     *pixel = colour;
     if (left == 0) break;
-    const int twice = 2 * error;
-    if (twice >= dy) error += dy, pixel += stepX;
-    if (twice <= dx) error += dx, pixel += stepRow;
+    const int minorToo = ~(g >> 31);  // all ones when G >= 0
+    pixel += majorStep + (minorStep & minorToo);
+    g += 2 * minor - (2 * major & minorToo);
   }
 }
 

@@ -48,11 +48,18 @@ class Screen {
   // leave nothing to draw on.
   void SetViewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
   void GetViewport(std::int16_t* corners) const;
-  std::int16_t GetViewMaxX() const;
-  std::int16_t GetViewMaxY() const;
-  void SetLinePattern(std::uint16_t pattern) { pattern_ = pattern; }
+  // Width and height of the viewport less one, kept to 16 bits.
+  std::int16_t GetViewMaxX() const { return viewMax_[0]; }
+  std::int16_t GetViewMaxY() const { return viewMax_[1]; }
+  void SetLinePattern(std::uint16_t pattern) {
+    pattern_ = pattern;
+    UpdateDrawingState();
+  }
   std::uint16_t GetLinePattern() const { return pattern_; }
-  void SetWriteMode(std::uint8_t mode) { mode_ = mode; }
+  void SetWriteMode(std::uint8_t mode) {
+    mode_ = mode;
+    UpdateDrawingState();
+  }
   std::uint8_t GetWriteMode() const { return mode_; }
 
   // The drawing operations, in viewport coordinates. Colours are taken
@@ -94,6 +101,9 @@ class Screen {
   const std::uint8_t* Pixels() const { return pixels_.data(); }
 
  private:
+  static std::int16_t Saturated(int value) {
+    return static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+  }
   // A rectangle in screen coordinates, corners inclusive; empty when
   // x1 > x2 or y1 > y2.
   struct Box {
@@ -112,12 +122,27 @@ class Screen {
     pixel = mode_ == WriteXor ? pixel ^ ink : ink;
   }
   void SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
+  void ClippedLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
   void PaintCell(int sx, int sy, std::uint8_t character, std::uint8_t colour, std::uint8_t mark, const Box& text);
+
+  // What Line needs to know whether a line takes the quick way: the
+  // viewport on the screen as its top-left corner and extent, and whether
+  // solid lines in replace mode can be drawn in it at all. It and viewMax_
+  // are brought up to date by every change of viewport, pattern or mode.
+  struct SolidClip {
+    int Left = 0, Top = 0;
+    unsigned Width = ScreenWidth - 1, Height = ScreenHeight - 1;
+    bool Usable = true;
+  };
+  void UpdateDrawingState();
 
   std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels_{};
   std::int16_t view_[4] = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
   std::uint16_t pattern_ = 0xFF;
   std::uint8_t mode_ = WriteReplace;
+  SolidClip solid_;
+  // GetViewMaxX and GetViewMaxY, asked for by every line a drawing draws.
+  std::int16_t viewMax_[2] = {ScreenWidth - 1, ScreenHeight - 1};
 };
 
 }  // namespace vdi

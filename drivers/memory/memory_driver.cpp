@@ -92,8 +92,10 @@ void SetViewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
 
 void GetViewport(std::int16_t* corners) { driver.screen.GetViewport(corners); }
 
+// The operations that drawings call most build their log line only when a
+// log was asked for.
 void SetLinePattern(std::uint16_t pattern) {
-  driver.log.Write("SetLinePattern", {pattern});
+  if (driver.log.IsOpen()) driver.log.Write("SetLinePattern", {pattern});
   driver.screen.SetLinePattern(pattern);
 }
 
@@ -155,7 +157,7 @@ void SetScreenBackground(std::uint8_t colour) {
 }
 
 void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
-  driver.log.Write("Line", {x1, y1, x2, y2, colour});
+  if (driver.log.IsOpen()) driver.log.Write("Line", {x1, y1, x2, y2, colour});
   driver.screen.Line(x1, y1, x2, y2, colour);
 }
 
@@ -171,7 +173,7 @@ void DrawBitmap(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t
 }
 
 void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
-  driver.log.Write("PutPixel", {x, y, colour});
+  if (driver.log.IsOpen()) driver.log.Write("PutPixel", {x, y, colour});
   driver.screen.PutPixel(x, y, colour);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -79,6 +80,60 @@ TEST(FrameTest, UnwritablePngReportsWhy) {
   EXPECT_FALSE(error.empty());
   error.clear();
   EXPECT_FALSE(vdi::WritePng(TempPath("frame_test_bad.png"), rgb, 3, 3, error)) << "size does not match";
+  EXPECT_FALSE(error.empty());
+}
+
+// Screenshots are palette PNGs of 4 bits per pixel; odd widths keep their
+// last column, and the reader takes back exactly what was written and
+// refuses other PNGs.
+TEST(FrameTest, IndexedPngIsAFourBitPalettePicture) {
+  const std::string path = TempPath("frame_test_indexed.png");
+  const std::string rgbPath = TempPath("frame_test_rgb.png");
+  struct Cleanup {
+    std::vector<std::string> Files;
+    ~Cleanup() {
+      for (const std::string& file : Files) std::remove(file.c_str());
+    }
+  } cleanup{{path, rgbPath}};
+  const int width = 7, height = 5, stride = 9;
+  std::vector<std::uint8_t> indices(stride * height, 0xEE);  // bytes past the width are not written
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) indices[y * stride + x] = static_cast<std::uint8_t>((x * 5 + y * 3) % 16);
+  std::string error;
+  ASSERT_TRUE(vdi::WriteIndexedPng(path, indices.data(), width, height, stride, error)) << error;
+
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  unsigned char head[33] = {};
+  EXPECT_EQ(std::fread(head, 1, sizeof head, file), sizeof head);
+  std::fclose(file);
+  EXPECT_EQ(head[24], 4) << "bit depth";
+  EXPECT_EQ(head[25], 3) << "colour type: palette";
+
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> rgb = ReadPng(path, w, h);
+  ASSERT_EQ(rgb.size(), std::size_t(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const vdi::Rgb& colour = vdi::VgaPalette[indices[y * stride + x]];
+      const std::size_t at = (std::size_t(y) * width + x) * 3;
+      EXPECT_EQ(rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2], colour.Red << 16 | colour.Green << 8 | colour.Blue)
+          << x << "," << y;
+    }
+
+  std::vector<std::uint8_t> back;
+  ASSERT_TRUE(vdi::ReadIndexedPng(path, back, w, h, error)) << error;
+  EXPECT_EQ(w, width);
+  EXPECT_EQ(h, height);
+  for (int y = 0; y < height; ++y)
+    EXPECT_TRUE(std::equal(back.begin() + y * width, back.begin() + (y + 1) * width, indices.begin() + y * stride))
+        << "row " << y;
+
+  ASSERT_TRUE(vdi::WritePng(rgbPath, std::vector<std::uint8_t>(3 * 4, 0x55), 2, 2, error)) << error;
+  EXPECT_FALSE(vdi::ReadIndexedPng(rgbPath, back, w, h, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(vdi::ReadIndexedPng(TempPath("frame_test_none.png"), back, w, h, error));
+  EXPECT_FALSE(vdi::WriteIndexedPng("/nonexistent-directory/shot.png", indices.data(), width, height, stride, error));
   EXPECT_FALSE(error.empty());
 }
 

@@ -145,9 +145,13 @@ TEST_F(ScreenTest, SolidLinesOnTheScreenGiveTheSamePixelsAsTheGeneralLoop) {
     seed = seed * 1103515245u + 12345u;
     return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
   };
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 1200; ++i) {
     const int x1 = next(640), y1 = next(480);
-    const int x2 = i % 7 == 0 ? x1 : next(640), y2 = i % 5 == 0 ? y1 : next(480);
+    int x2 = i % 7 == 0 ? x1 : next(640), y2 = i % 5 == 0 ? y1 : next(480);
+    if (i % 3 == 0) {  // short lines, as of small circles and text
+      x2 = std::clamp(x1 + next(9) - 4, 0, 639);
+      y2 = std::clamp(y1 + next(9) - 4, 0, 479);
+    }
     SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2);
     screen->Reset();
     screen->Line(x1, y1, x2, y2, 9);

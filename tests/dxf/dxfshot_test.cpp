@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/dxf/dxf_test_util.h"
+#include "tests/support/png_read.h"
 
 namespace {
 
@@ -97,6 +98,68 @@ TEST(DxfshotTest, ResultsAndWrongCalls) {
     fs::remove(png);
     EXPECT_EQ(Dxfshot(c.Arguments).Status, c.Status);
     EXPECT_EQ(PngSize(png), c.Size);
+  }
+}
+
+// FNV-1a over the size and the decoded RGB pixels of a PNG; 0 when it cannot be read.
+std::uint64_t PixelHash(const fs::path& path) {
+  Picture picture;
+  if (!ReadPng(path.string(), picture)) return 0;
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  auto add = [&](std::uint8_t byte) { hash = (hash ^ byte) * 0x100000001B3ull; };
+  for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(picture.Width >> shift));
+  for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(picture.Height >> shift));
+  for (std::uint8_t byte : picture.Rgb) add(byte);
+  return hash;
+}
+
+// The exact pixels of the sample drawings and of two generated ones (random
+// entities, and the mix of a dense sheet with lines and circles cut by the
+// area's edges) at three sizes, as the interpreter and the driver drew them
+// when these figures were taken. Faster drawing code must keep every pixel.
+TEST(DxfshotTest, PixelsOfKnownDrawingsStayTheSame) {
+  const fs::path large = dxftest::TempDir() / "LARGE.DXF";
+  const fs::path dense = dxftest::TempDir() / "DENSE.DXF";
+  const fs::path png = dxftest::TempDir() / "pixels.png";
+  struct Cleanup {
+    std::vector<fs::path> Files;
+    ~Cleanup() {
+      std::error_code ignored;
+      for (const fs::path& file : Files) fs::remove(file, ignored);
+    }
+  } cleanup{{large, dense, png}};
+  ASSERT_EQ(std::system(("'" DXFGEN "' large '" + large.string() + "' 0.3 7").c_str()), 0);
+  ASSERT_EQ(std::system(("'" DXFGEN "' dense '" + dense.string() + "' 0.6 7").c_str()), 0);
+  const fs::path samples = fs::path(PROGRAM_DIR) / "DXF";
+  struct Case {
+    fs::path Drawing;
+    const char* Size;
+    std::uint64_t Hash;
+  };
+  const std::vector<Case> cases = {
+      {samples / "FLOORPLN.DXF", "316 223", 0x4385da4f713f2b73},
+      {samples / "FLOORPLN.DXF", "640 458", 0xd5f8a0a48e0d2b36},
+      {samples / "FLOORPLN.DXF", "97 61", 0x9a69ad4324dd85bc},
+      {samples / "FLANGE.DXF", "316 223", 0xc0e5e76b57ca4143},
+      {samples / "FLANGE.DXF", "640 458", 0xd79a2317beadad6e},
+      {samples / "FLANGE.DXF", "97 61", 0xf436d677d79348e1},
+      {samples / "TEXTE.DXF", "316 223", 0x8dd26fe103f65fb2},
+      {samples / "TEXTE.DXF", "640 458", 0x9d4aca46ff5ba68a},
+      {samples / "TEXTE.DXF", "97 61", 0x98965116e04a7576},
+      {samples / "ALLKINDS.DXF", "316 223", 0x4b765db345ca3919},
+      {samples / "ALLKINDS.DXF", "640 458", 0x83658477fe5961c6},
+      {samples / "ALLKINDS.DXF", "97 61", 0x8c2200c7558d0fe8},
+      {large, "316 223", 0xc4d8ea7b98c12326},
+      {large, "640 458", 0x90b6b18ab6b69f8f},
+      {dense, "316 223", 0x120afedb09e74dba},
+      {dense, "640 458", 0xf28271a643349224},
+      {dense, "97 61", 0xdcc96ea7a6f970c4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Drawing.filename().string() + " at " + c.Size);
+    fs::remove(png);
+    EXPECT_EQ(Dxfshot("'" + c.Drawing.string() + "' '" + png.string() + "' " + c.Size).Status, 0);
+    EXPECT_EQ(PixelHash(png), c.Hash) << std::hex << "0x" << PixelHash(png);
   }
 }
 

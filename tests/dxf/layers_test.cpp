@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "platform/text.h"
 #include "tests/dxf/dxf_test_util.h"
 
 namespace {
@@ -60,6 +61,33 @@ TEST(LayerTableTest, FullTableDropsNewLayers) {
   EXPECT_EQ(UsedEntries().size(), LayerTableSize);
   EXPECT_EQ(LayerColour("L31"), 33);
   EXPECT_EQ(LayerColour("L32"), UnknownLayerColour);
+}
+
+// The look-up goes by an index of the names; it must find what a scan of
+// the table in order finds, for names that share long prefixes, differ only
+// past the 15th character or in a NUL byte, and repeat.
+TEST(LayerTableTest, LookUpAgreesWithAScanOfTheTable) {
+  ClearLayerTable();
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) names.push_back("LAYER-" + std::to_string(i));
+  for (int i = 0; i < 6; ++i) names.push_back("ABCDEFGHIJKLMNO" + std::to_string(i));
+  names.push_back(std::string("NUL\0A", 5));
+  names.push_back(std::string("NUL\0B", 5));
+  for (int i = 0; i < 16; ++i) names.push_back(i % 2 ? "LAYER-" + std::to_string(i) : "x" + std::to_string(i));
+  for (std::size_t i = 0; i < names.size(); ++i) AddLayer(names[i], static_cast<std::int16_t>(100 + i));
+  names.push_back("");
+  names.push_back("LAYER-99");
+  names.push_back(std::string("NUL\0C", 5));
+  for (const std::string& name : names) {
+    std::int16_t want = UnknownLayerColour;
+    const std::string key = name.substr(0, MaxLayerName);
+    for (const LayerEntry& e : LayerTable())
+      if (e.Name == key) {
+        want = e.Colour;
+        break;
+      }
+    EXPECT_EQ(LayerColour(name), want) << name;
+  }
 }
 
 TEST(LoadLayerDefaultsTest, SeedsFromTheConfiguration) {

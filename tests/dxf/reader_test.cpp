@@ -150,6 +150,65 @@ TEST(NumberSyntaxTest, RealsAndIntegers) {
   }
 }
 
+// ReadGroup reads the common number lines straight from its buffer; for
+// every line it must give what the number syntax gives for that line: the
+// same value to the bit, or the same refusal. Lines of chosen forms and
+// seeded random ones of digits, points, signs, blanks and other bytes, as
+// reals (code 10), integers (code 70) and code lines.
+TEST(ReadGroupTest, NumberLinesReadAsTheirSyntaxSays) {
+  std::vector<std::string> lines = {
+      "0", "-0", "+0", "00000000000000000001", "1234567", "12345678", "123456789", "-32768", "32767", "32768",
+      "99999", "100000", "523.123456", "-12.345678", "0.000001", ".5", "5.", ".", "-.", "+", "1e5", "1.5E-3",
+      "9007199254740992", "9007199254740993", "9999999999999999999", "99999999999999999999", "1.0000000000000000001",
+      "0.1234567890123456789", "0.12345678901234567890123", "  42", "   -7.25", "4 ", "4\t", "4:", "4/", "4.5.6",
+      "\xFF9", "9\xFA", "12345678.87654321", "0.0000000000000000000001", std::string(255, '7'),
+      std::string(260, '1'), std::string(250, ' ') + "12345", std::string(253, ' ') + "1.5",
+      "  7", " 17", "117", "999", "0 5", "1 2", " 1 ", "  -", " -1", "-12", " +1", "  \x1F", "00 ", " 0 ",
+  };
+  unsigned seed = 11;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  const char pieces[] = "0123456789012345678901234567890123456789..--+  eE:/\xFA\xFF";
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    for (unsigned n = i % 3 ? next(24) : 3; n > 0; --n) line += pieces[next(sizeof pieces - 1)];
+    lines.push_back(line);
+  }
+  std::string bytes;
+  for (const std::string& line : lines) bytes += CrLf({"10", line, "70", line, line, "5", "1", "X"});
+  ASSERT_TRUE(OpenDxfInput(dxftest::WriteFile("numbers.dxf", bytes)));
+  for (const std::string& line : lines) {
+    SCOPED_TRACE("line \"" + line.substr(0, 40) + "\"");
+    const std::string_view cut = std::string_view(line).substr(0, 255);
+    std::string text;
+    double number = -99, wantNumber = -99;
+    std::int16_t integer = -99, wantInteger = -99;
+    const bool real = ParseDxfReal(cut, wantNumber);
+    EXPECT_EQ(ReadGroup(text, number, integer), real ? 10 : GroupFailed);
+    EXPECT_EQ(std::signbit(number), std::signbit(wantNumber));
+    EXPECT_EQ(number, wantNumber);
+    const bool whole = ParseDxfInteger(cut, wantInteger);
+    EXPECT_EQ(ReadGroup(text, number, integer), whole ? 70 : GroupFailed);
+    EXPECT_EQ(integer, wantInteger);
+    // The line as a code line, with "5" as its value; a failed one takes only
+    // its own line, so "5" and "1" make a group and "X" fails.
+    std::int16_t code = -99;
+    if (ParseDxfInteger(cut, code)) {
+      EXPECT_EQ(ReadGroup(text, number, integer), code);
+      EXPECT_EQ(ReadGroup(text, number, integer), 1);
+      EXPECT_EQ(text, "X");
+    } else {
+      EXPECT_EQ(ReadGroup(text, number, integer), GroupFailed);
+      EXPECT_EQ(ReadGroup(text, number, integer), 5);
+      EXPECT_EQ(text, "1");
+      EXPECT_EQ(ReadGroup(text, number, integer), GroupFailed);
+    }
+  }
+  CloseDxfInput();
+}
+
 struct WalkCase {
   const char* Name;
   std::string Bytes;

@@ -2,6 +2,7 @@
 // line ends and code page 437 texts:
 //   dxfgen samples DIR          the sample drawings of the program directory
 //   dxfgen large FILE MB [SEED] a drawing of about MB megabytes of random entities
+//   dxfgen dense FILE MB [SEED] a drawing of about MB megabytes mixed like a dense real sheet
 //   dxfgen small FILE           a drawing of about one kilobyte
 // The output depends only on the arguments.
 #include <cmath>
@@ -444,6 +445,58 @@ std::string Large(std::size_t bytes, std::uint64_t seed) {
   return w.Text();
 }
 
+// The mix of a dense real sheet over limits of 1000 x 700 until the text
+// reaches Bytes: most vertices in long polylines that wander over the
+// sheet, lines spanning a large part of it, circles and arcs of all sizes,
+// many texts, solids and points.
+std::string Dense(std::size_t bytes, std::uint64_t seed) {
+  Random random(seed);
+  DxfWriter w;
+  w.Header(0, 0, 1000, 700, 0, 0);
+  const char* names[] = {"0", "CONTOURS", "ROADS", "PIPES", "TEXT", "GRID", "PARTS", "HATCH", "DIMS"};
+  w.Tables({{"0", 7, "CONTINUOUS"}, {"CONTOURS", 6, "CONTINUOUS"}, {"ROADS", 15, "CONTINUOUS"},
+            {"PIPES", 9, "DASHED"}, {"TEXT", 12, "CONTINUOUS"}, {"GRID", 8, "CONTINUOUS"},
+            {"PARTS", 10, "CONTINUOUS"}, {"HATCH", 5, "CONTINUOUS"}, {"DIMS", 11, "CONTINUOUS"}});
+  w.BeginEntities();
+  const char* words[] = {"Achse", "Träger", "Stütze", "Öffnung", "Fenster", "Tür", "Maß", "Höhe",
+                         "Schacht 4", "Ø 120", "±0,00", "Flurstück 217/3", "Gefälle 2 %", "45°"};
+  // Log-uniform sizes from tiny to a large part of the sheet.
+  auto size = [&](double low, double high) { return low * std::exp(random.Uniform(0, std::log(high / low))); };
+  while (w.Size() < bytes) {
+    const char* layer = names[random.Below(9)];
+    const double x = random.Uniform(0, 1000), y = random.Uniform(0, 700);
+    const int kind = random.Below(100);
+    if (kind < 25) {
+      // A long polyline: a smooth walk of many short steps, sometimes off the sheet.
+      std::vector<std::pair<double, double>> points;
+      double px = x, py = y, heading = random.Uniform(0, 2 * std::numbers::pi);
+      const double step = size(0.5, 20);
+      for (int i = 20 + random.Below(180); i > 0; --i) {
+        points.emplace_back(px, py);
+        heading += random.Uniform(-0.3, 0.3);
+        px += step * std::cos(heading), py += step * std::sin(heading);
+      }
+      w.Polyline(layer, points, random.Below(4) == 0);
+    } else if (kind < 52) {
+      // A line from anywhere to anywhere, a few of them reaching past the sheet.
+      w.Line(layer, x, y, random.Uniform(-100, 1100), random.Uniform(-70, 770), random.Below(3) == 0 ? 3 : -1);
+    } else if (kind < 64) {
+      w.Circle(layer, x, y, size(0.05, 400));
+    } else if (kind < 74) {
+      w.Arc(layer, x, y, size(0.05, 400), random.Uniform(0, 360), random.Uniform(0, 360));
+    } else if (kind < 90) {
+      w.Text(layer, x, y, size(0.5, 20), words[random.Below(14)]);
+    } else if (kind < 96) {
+      const double s = size(0.5, 30);
+      w.Solid(layer, x, y, x + s, y, x, y + s, x + s, y + s);
+    } else {
+      w.PointEntity(layer, x, y);
+    }
+  }
+  w.End();
+  return w.Text();
+}
+
 std::string Small() {
   DxfWriter w;
   w.Group(0, "SECTION");
@@ -455,7 +508,7 @@ std::string Small() {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: dxfgen samples DIR | dxfgen large FILE MEGABYTES [SEED] | dxfgen small FILE\n");
+               "usage: dxfgen samples DIR | dxfgen large|dense FILE MEGABYTES [SEED] | dxfgen small FILE\n");
   return 2;
 }
 
@@ -470,11 +523,12 @@ int main(int argc, char** argv) {
                     Save(dir + "TEXTE.DXF", TextSheet()) && Save(dir + "ALLKINDS.DXF", AllKinds());
     return ok ? 0 : 1;
   }
-  if (command == "large" && (argc == 4 || argc == 5)) {
+  if ((command == "large" || command == "dense") && (argc == 4 || argc == 5)) {
     const double megabytes = std::atof(argv[3]);
     const std::uint64_t seed = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 1993;
     if (!(megabytes > 0)) return Usage();
-    return Save(argv[2], Large(static_cast<std::size_t>(megabytes * 1024 * 1024), seed)) ? 0 : 1;
+    const auto bytes = static_cast<std::size_t>(megabytes * 1024 * 1024);
+    return Save(argv[2], command == "large" ? Large(bytes, seed) : Dense(bytes, seed)) ? 0 : 1;
   }
   if (command == "small" && argc == 3) return Save(argv[2], Small()) ? 0 : 1;
   return Usage();

@@ -11,7 +11,6 @@
 // Exit status: 0 drawn, 1 the file cannot be opened, 2 the file cannot be
 // interpreted, 3 a wrong call or a program directory without what the
 // drawing needs (driver, font).
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/core/frame.h"
 #include "dxf/layers.h"
 #include "dxf/reader.h"
 #include "platform/config.h"
@@ -102,33 +102,14 @@ class PrivateConfiguration {
 
 // Copies the top-left Width x Height pixels of the driver's screenshot.
 bool CropPng(const std::string& from, const std::string& to, int width, int height, std::string& error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, from.c_str())) {
-    error = image.message;
+  std::vector<std::uint8_t> pixels;
+  int fullWidth = 0, fullHeight = 0;
+  if (!vdi::ReadIndexedPng(from, pixels, fullWidth, fullHeight, error)) return false;
+  if (width > fullWidth || height > fullHeight) {
+    error = "the screenshot is smaller than the area";
     return false;
   }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    error = image.message;
-    return false;
-  }
-  const int fullWidth = static_cast<int>(image.width);
-  std::vector<png_byte> area(static_cast<std::size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y)
-    std::copy_n(&pixels[(static_cast<std::size_t>(y) * fullWidth) * 3], width * 3,
-                &area[static_cast<std::size_t>(y) * width * 3]);
-  png_image out{};
-  out.version = PNG_IMAGE_VERSION;
-  out.width = static_cast<png_uint_32>(width);
-  out.height = static_cast<png_uint_32>(height);
-  out.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&out, to.c_str(), 0, area.data(), 0, nullptr)) {
-    error = out.message;
-    return false;
-  }
-  return true;
+  return vdi::WriteIndexedPng(to, pixels.data(), width, height, fullWidth, error);
 }
 
 const char* ResultWords(std::uint8_t result) {
