@@ -40,6 +40,13 @@ class KeptViewport {
   Rect16 v_;
 };
 
+// Enter and Esc become the dialog's own notice; the Time stays the key's.
+void RewriteAsNotice(Event& e, std::int16_t notice, const Dialog* dialog) {
+  const std::uint16_t time = e.Time;
+  e = ItemEvent(0, notice, dialog);
+  e.Time = time;
+}
+
 }  // namespace
 
 Dialog::Dialog() {
@@ -171,11 +178,12 @@ void Dialog::Execute() {
     Focused->GainFocus();
     Focused->Draw();
   }
+  // At least one event is read, also when the first focus gain ended it.
   Event e{};
-  while (!Ending) {
+  do {
     GetEvent(e);
     HandleEvent(e);
-  }
+  } while (!Ending);
 }
 
 void Dialog::EndModal() {
@@ -257,12 +265,12 @@ void Dialog::HandleEvent(Event& e) {
           TabStep();
         } else {
           ToFocused(e);
-          if (e.Code == EnterCode) e = ItemEvent(0, NtOk, this);
+          if (e.Code == EnterCode) RewriteAsNotice(e, NtOk, this);
         }
         break;
       case EvKey:
         ToFocused(e);
-        if (e.Code == EscCode) e = ItemEvent(0, NtCancel, this);
+        if (e.Code == EscCode) RewriteAsNotice(e, NtCancel, this);
         break;
       default:
         break;

@@ -17,11 +17,13 @@ struct ProcLog {
   Notices Items;
   std::vector<Event> Presses;  // left presses that reached the procedure
   int Keys = 0;                // EvKey events
+  std::vector<std::uint16_t> EndTimes;  // Time of the dialog's own NtOk / NtCancel
 } procLog;
 
 // Records what the dialog procedure receives, then acts as the standard one.
 void RecordingProc(Event e) {
   if (e.Kind == EvItem) procLog.Items.emplace_back(+e.Id, +e.Notice);
+  if (e.Kind == EvItem && e.Id == 0 && (e.Notice == NtOk || e.Notice == NtCancel)) procLog.EndTimes.push_back(e.Time);
   if (IsLeftPress(e)) procLog.Presses.push_back(e);
   if (e.Kind == EvKey) ++procLog.Keys;
   StdDialogProc(e);
@@ -192,6 +194,43 @@ TEST_F(DialogLoopTest, EnterEscTabAndSpaceEndTheQuestion) {
     EXPECT_EQ((d.Flags & DfCancelled) != 0, c.Cancelled);
     d.Done();
   }
+}
+
+TEST_F(DialogLoopTest, EnterAndEscBecomeNoticesThatKeepTheKeysTime) {
+  for (const Event& key : {Ctrl('m'), Key(27)}) {
+    SCOPED_TRACE(+key.Kind);
+    procLog = ProcLog{};
+    InstallTimerHook();
+    Dialog d;
+    BuildQuestion(d);
+    d.Draw();
+    FeedTick();
+    Feed({key});
+    d.Execute();
+    EXPECT_EQ(procLog.EndTimes, std::vector<std::uint16_t>{65535}) << "one tick after the hook: 0 counted down";
+    d.Done();
+    RemoveTimerHook();
+  }
+}
+
+// Ends its dialog as soon as an item gains the focus; counts the other events.
+int eventsAfterTheEnd = 0;
+void EndOnFocusProc(Event e) {
+  if (e.Kind != EvItem) ++eventsAfterTheEnd;
+  if (e.Kind == EvItem && e.Notice == NtGotFocus)
+    if (Dialog* d = DialogOf(e)) d->EndModal();
+}
+
+TEST_F(DialogLoopTest, ADialogEndedByItsFirstFocusStillHandlesOneEvent) {
+  eventsAfterTheEnd = 0;
+  Dialog d;
+  d.Init(200, 80, 0, EndOnFocusProc);
+  d.Add(std::make_unique<ProbeItem>(10, 10, 50, 20, 5));
+  d.Draw();
+  d.Execute();
+  EXPECT_TRUE(d.Ending);
+  EXPECT_EQ(eventsAfterTheEnd, 1) << "the loop reads and handles once before it looks at Ending";
+  d.Done();
 }
 
 TEST_F(DialogLoopTest, AFocusedStaticTextPassesKeysToTheProcedureAsWell) {
