@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/viewer/viewer_screen.h"
 
@@ -145,6 +146,8 @@ std::vector<std::string> RootDirectories() {
   return names;
 }
 
+// The dialog opens under its title with the mask "*.DXF" in its name line, so
+// the file list leaves other files out.
 TEST(LoadDialog, StartsInTheDrawingDirectoryOrTheRoot) {
   const std::vector<std::string> drawings = {"FLANGE.DXF", "KAPUTT.DXF", "TEILE"};
   const std::vector<std::string> root = RootDirectories();
@@ -162,9 +165,17 @@ TEST(LoadDialog, StartsInTheDrawingDirectoryOrTheRoot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const ViewerDir viewer(c.DxfDirLine);
+    std::ofstream(viewer.Path("DXF/NOTIZ.TXT")) << "keine Zeichnung\n";
     const ProgramResult run = viewer.Run(MarkerLines(1) + "key Alt+D\nkey L\n" + MarkerLines(2) + "key Esc\n" + Quit);
     EXPECT_EQ(run.Status, 0) << run.Errors;
     const std::vector<std::string> opened = Between(run.OpLog, 1, 2);
+    // 440 x 210 with a caption, centred: the caption's inside, then the title
+    // centred in it, and the main panel's inside.
+    EXPECT_EQ(Count(opened, "SetViewport 100 120 538 133"), 1);
+    EXPECT_EQ(Count(opened, "OutText 160 0 \"DXF-Datei laden\" 11 0"), 1);
+    EXPECT_GT(Count(opened, "SetViewport 100 136 538 360"), 0);
+    EXPECT_EQ(Count(opened, "OutText 152 23 \"*.DXF\" 0 0"), 1) << "the mask in the name line";
+    EXPECT_EQ(Count(opened, "\"NOTIZ.TXT\""), 0);
     int shown = 0;
     for (const std::string& entry : c.Candidates) shown += Count(opened, "\"" + entry + "\"") > 0;
     if (c.Shown < 0)

@@ -217,6 +217,12 @@ TEST(ViewerJourney, LoadChooseZoomClearFailCancelAndQuit) {
     EXPECT_TRUE(SameBelowTheBar(viewer.Shot("cancelled"), viewer.Shot("message-gone")));
     ExpectNothingDrawn(step(18));
     EXPECT_EQ(Count(step(18), "DrawBitmap 30 35 37 35 0 0"), 0) << "no message";
+  }
+  {
+    SCOPED_TRACE("the quit question, answered \"Nein\"");
+    // Its box at desktop (60, 60): the inside starts at screen (61, 84).
+    EXPECT_GT(Count(step(22), "SetViewport 61 84 "), 0);
+    EXPECT_GT(Count(step(22), "\"Programm wirklich beenden ?\""), 0);
     EXPECT_TRUE(SameBelowTheBar(viewer.Shot("not-quit"), viewer.Shot("end"))) << "\"Nein\" goes on";
   }
 }
