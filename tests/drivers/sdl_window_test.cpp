@@ -181,16 +181,22 @@ TEST_F(SdlWindowTest, WindowShowsTheHeadlessScreenWithTheCursorUnderThePointer) 
   // A key first: once it comes through, the program polls, its start-up
   // (which centres the pointer at the first poll) is over.
   ASSERT_EQ(run.Key(Marker), MarkerCodes);
-  run.Display().Run({"xdotool", "mousemove", "--window", std::to_string(run.Window()),
-                     std::to_string(x * DefaultScale + 1), std::to_string(y * DefaultScale + 1)});
-  // Each key the window driver hands over ends its poll, and each poll
-  // first shows what changed: when the second key arrives, the frame with
-  // the cursor moved by the first poll is on the display.
-  ASSERT_EQ(run.Key(Marker), MarkerCodes);
-  ASSERT_EQ(run.Key(Marker), MarkerCodes);
-
-  const std::map<std::string, int> pointer =
-      ShellValues(run.Display().Run({"xdotool", "getmouselocation", "--shell"}).Output);
+  // On a loaded machine the start-up's centring warp can still reach the X
+  // server after the test's move; the move is then made again.
+  std::map<std::string, int> pointer;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run.Display().Run({"xdotool", "mousemove", "--window", std::to_string(run.Window()),
+                       std::to_string(x * DefaultScale + 1), std::to_string(y * DefaultScale + 1)});
+    // Each key the window driver hands over ends its poll, and each poll
+    // first shows what changed: when the second key arrives, the frame with
+    // the cursor moved by the first poll is on the display.
+    ASSERT_EQ(run.Key(Marker), MarkerCodes);
+    ASSERT_EQ(run.Key(Marker), MarkerCodes);
+    pointer = ShellValues(run.Display().Run({"xdotool", "getmouselocation", "--shell"}).Output);
+    if ((pointer.at("X") - geometry.at("X")) / DefaultScale == x &&
+        (pointer.at("Y") - geometry.at("Y")) / DefaultScale == y)
+      break;
+  }
   EXPECT_EQ((pointer.at("X") - geometry.at("X")) / DefaultScale, x);
   EXPECT_EQ((pointer.at("Y") - geometry.at("Y")) / DefaultScale, y);
 
