@@ -74,7 +74,11 @@ bool FindHelpTopic(const std::string& topic) {
 void ReadHelpLine(std::string& line, bool& atEnd) {
   line = " ";
   atEnd = false;
-  if (!help.File.AtEnd()) {
+  const bool open = help.File.IsOpen();
+  const bool ended = help.File.AtEnd();
+  // The test for the end reads the next part of the file, and may fail.
+  if (open && help.File.ReadError()) RunError(DiskReadError, 0, 0);
+  if (!ended) {
     NextLine(line, false);
     if (line.empty() || line[0] != '[') {
       line = CutTo(line, MaxHelpLine);

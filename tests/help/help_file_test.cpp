@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,6 +185,55 @@ TEST(HelpFileDeath, AReadErrorEndsTheProgramWithTheInputOutputError) {
   std::string keyword;
   bool atEnd = false;
   EXPECT_EXIT(FirstHelpKeyword(keyword, atEnd), ::testing::ExitedWithCode(100), "");
+  ResetHelpFile();
+}
+
+// Makes every further read of the open help file at Path fail (EISDIR): a
+// directory is put in place of the file under its descriptor.
+void FailFurtherReads(const std::string& path) {
+  const std::string target = std::filesystem::canonical(path).string();
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string() != target) continue;
+    const int directory = open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    ASSERT_GE(dup2(directory, std::stoi(entry.path().filename().string())), 0);
+    close(directory);
+    return;
+  }
+  FAIL() << "no descriptor of " << path;
+}
+
+TEST(HelpFileDeath, AReadErrorAfterTheFirstPartOfTheFile) {
+  TempDir dir;
+  UseConfiguration(dir, "");
+  // Small enough to come in one read: the next read is the one that fails,
+  // at the test for the end of the topic or of the list.
+  dir.Write("T.HLP", DosLines({"[T]", "line", "[U]", "more"}));
+  ResetHelpFile();
+  ASSERT_TRUE(OpenHelpFile("T"));
+  std::string line;
+  bool atEnd = false;
+  EXPECT_EXIT(
+      {
+        if (!FindHelpTopic("U")) exit(1);
+        FailFurtherReads(dir.Path() + "/T.HLP");
+        ReadHelpLine(line, atEnd);
+        ReadHelpLine(line, atEnd);
+        exit(0);
+      },
+      ::testing::ExitedWithCode(100), "");
+  // The list just ends.
+  std::string keyword;
+  FirstHelpKeyword(keyword, atEnd);
+  ASSERT_EQ(keyword, "T");
+  NextHelpKeyword(keyword, atEnd);
+  ASSERT_EQ(keyword, "U");
+  FailFurtherReads(dir.Path() + "/T.HLP");
+  NextHelpKeyword(keyword, atEnd);
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(keyword, "");
+  EXPECT_FALSE(HelpFileIsOpen());
   ResetHelpFile();
 }
 
