@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/program_dir.h"
 #include "kernel/application.h"
 #include "kernel/menu.h"
 #include "platform/config.h"
@@ -33,33 +34,13 @@ const Store Stores[] = {
     {"swap file", "HeapMin=2000000\r\nEMSPagesMin=30000\r\n"},
 };
 
-// A program directory of its own: the build's configuration with the
-// headless driver, the swap files beside it, the block [memory] as asked.
-std::string MakeProgramDir(const std::string& memory) {
-  char pattern[] = "/tmp/orbanex_menu_bench_XXXXXX";
-  if (!mkdtemp(pattern)) return {};
-  const std::string dir = pattern;
-  std::ifstream in(PROGRAM_DIR "/ORBANEX.INI", std::ios::binary);
-  std::ostringstream out;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("video=", 0) == 0) line = "video=MEMORY\r";
-    if (line.rfind("SwapDir=", 0) == 0) line = "SwapDir=" + DosPathOfHost(dir) + "\r";
-    out << line << "\n";
-    if (line.rfind("[memory]", 0) == 0) out << memory;
-  }
-  std::ofstream(dir + "/ORBANEX.INI", std::ios::binary) << out.str();
-  std::filesystem::create_symlink(PROGRAM_DIR "/ORBANEX.rsc", dir + "/ORBANEX.rsc");
-  ApplicationDir = DosPathOfHost(dir) + "\\";
-  return dir;
-}
-
 void MenuRoundTrip(benchmark::State& state) {
   unsetenv("VDI_SCRIPT");
   unsetenv("VDI_SHOT");
   unsetenv("VDI_OPLOG");
   const Store& store = Stores[state.range(0)];
   state.SetLabel(store.Label);
-  const std::string dir = MakeProgramDir(store.Memory);
+  const std::string dir = MakeProgramDir("orbanex_menu_bench", store.Memory);
   ResetApplicationState();
   ResetEventState();
   ResetMouseState();

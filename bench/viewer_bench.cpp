@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/program_dir.h"
 #include "dxf/layers.h"
 #include "dxf/reader.h"
 #include "kernel/application.h"
@@ -52,25 +53,6 @@ int BenchPoll() {
   if (keyboard.Keys.empty()) keyboard.EnterAt = Clock::now();
   BiosPutKey(key.Character, key.Scan);
   return VdiPollOk;
-}
-
-// A program directory of its own: the build's configuration with the
-// headless driver and the swap files there.
-std::string MakeProgramDir() {
-  char pattern[] = "/tmp/orbanex_viewer_bench_XXXXXX";
-  if (!mkdtemp(pattern)) return {};
-  const std::string dir = pattern;
-  std::ifstream in(PROGRAM_DIR "/ORBANEX.INI", std::ios::binary);
-  std::ostringstream out;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("video=", 0) == 0) line = "video=MEMORY\r";
-    if (line.rfind("SwapDir=", 0) == 0) line = "SwapDir=" + DosPathOfHost(dir) + "\r";
-    out << line << "\n";
-  }
-  std::ofstream(dir + "/ORBANEX.INI", std::ios::binary) << out.str();
-  std::filesystem::create_symlink(PROGRAM_DIR "/ORBANEX.rsc", dir + "/ORBANEX.rsc");
-  ApplicationDir = DosPathOfHost(dir) + "\\";
-  return dir;
 }
 
 // The viewer as it starts, tiled with window 1 current, on an in-process
@@ -180,7 +162,7 @@ int main(int argc, char** argv) {
   if (rounds < 1) return Usage();
   InitPlatform();
   SuppressErrorReport();
-  const std::string dir = MakeProgramDir();
+  const std::string dir = MakeProgramDir("orbanex_viewer_bench");
   if (dir.empty() || !StartViewer()) {
     std::fprintf(stderr, "viewer_bench: the viewer did not start\n");
     return 2;
