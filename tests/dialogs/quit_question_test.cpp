@@ -5,6 +5,7 @@
 
 #include "tests/support/png_read.h"
 #include "tests/support/program_run.h"
+#include "tests/support/program_shots.h"
 
 // The quit question through the real program on the headless driver.
 namespace {
@@ -17,12 +18,6 @@ constexpr int DlgBkGnd = 11, Ink = 0, Light = 15, Shadow = 8;
 // Opens "Datei" and chooses "Beenden", with the pointer out of the way.
 const std::string Quit = "wait 2\nmove 600 400\nkey Alt+D\nkey B\n";
 const std::string Closed = "Programm beendet.\n";
-
-Picture Shot(const ProgramDir& program, const std::string& name) {
-  Picture picture;
-  EXPECT_TRUE(ReadPng(program.Path(name + ".png"), picture)) << name;
-  return picture;
-}
 
 bool BoxShown(const Picture& shot) { return shot.At(65, 100) == VgaColour(DlgBkGnd); }
 

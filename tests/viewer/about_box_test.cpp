@@ -8,6 +8,7 @@
 
 #include "tests/support/png_read.h"
 #include "tests/support/program_run.h"
+#include "tests/support/program_shots.h"
 
 namespace {
 
@@ -30,23 +31,6 @@ Differences Compare(const Picture& a, const Picture& b) {
   return d;
 }
 
-Picture Shot(const ProgramDir& program, const std::string& name) {
-  Picture picture;
-  EXPECT_TRUE(ReadPng(program.Path(name + ".png"), picture)) << name;
-  return picture;
-}
-
-// The headless configuration with the swap files in the program's own
-// directory and Memory added to block [memory].
-std::string Configuration(const ProgramDir& program, const std::string& memory) {
-  std::string swap = program.Dir().DosPath();
-  swap.pop_back();
-  std::string ini = WithLine(HeadlessIni(), "SwapDir", "SwapDir=" + swap);
-  const std::string block = "[memory]\r\n";
-  ini.insert(ini.find(block) + block.size(), memory);
-  return ini;
-}
-
 // From the tiled windows with the pointer at (600, 400): the box opened
 // from the Info menu and shot at two moments, a mouse move, the pointer
 // back, a shot, then End; after it a shot and the quit.
@@ -58,18 +42,10 @@ std::string Session(const std::string& end) {
 }
 
 TEST(AboutBox, AnimatesWithSoundAndPutsTheScreenBack) {
-  const struct {
-    const char* Name;
-    std::string Memory;
-  } stores[] = {
-      {"heap", ""},
-      {"EMS", "HeapMin=2000000\r\n"},
-      {"swap files", "HeapMin=2000000\r\nEMSPagesMin=30000\r\n"},
-  };
-  for (const auto& store : stores) {
+  for (const MemoryStore& store : ViewerStores) {
     SCOPED_TRACE(store.Name);
     ProgramDir program(nullptr);
-    program.Dir().Write("ORBANEX.INI", Configuration(program, store.Memory));
+    program.Dir().Write("ORBANEX.INI", HeadlessIniWithMemory(program, store.Memory));
     const ProgramResult run = program.Run(Session("key Esc\n"));
     EXPECT_EQ(run.Status, 0) << run.Errors;
     EXPECT_EQ(run.Output, "Programm beendet.\n");

@@ -12,6 +12,7 @@
 
 #include "tests/support/png_read.h"
 #include "tests/support/program_run.h"
+#include "tests/support/program_shots.h"
 
 // The viewer's menus through the real program on the headless driver.
 namespace {
@@ -40,23 +41,6 @@ int HighlightedItem(const Picture& shot) {
   for (int i = 1; i <= box.Items; ++i)
     if (shot.At(box.Left * 8 + 2, 14 * i + 14) == VgaColour(HighBkGnd)) return i;
   return 0;
-}
-
-// The headless configuration with the swap files in the program's own
-// directory, and Extra lines added to block [memory].
-std::string Configuration(const ProgramDir& program, const std::string& memory = "") {
-  std::string swap = program.Dir().DosPath();
-  swap.pop_back();
-  std::string ini = WithLine(HeadlessIni(), "SwapDir", "SwapDir=" + swap);
-  const std::string block = "[memory]\r\n";
-  ini.insert(ini.find(block) + block.size(), memory);
-  return ini;
-}
-
-Picture Shot(const ProgramDir& program, const std::string& name) {
-  Picture picture;
-  EXPECT_TRUE(ReadPng(program.Path(name + ".png"), picture)) << name;
-  return picture;
 }
 
 int SwapFiles(const ProgramDir& program) {
@@ -104,18 +88,10 @@ const Step Walk[] = {
 // screen after each close is the screen before, also with the boxes kept in
 // EMS and in swap files.
 TEST(ViewerMenus, EveryMenuOpensWalksAndClosesAndTheScreenComesBack) {
-  const struct {
-    const char* Name;
-    std::string Memory;
-  } stores[] = {
-      {"heap", ""},
-      {"EMS", "HeapMin=2000000\r\n"},
-      {"swap files", "HeapMin=2000000\r\nEMSPagesMin=30000\r\n"},
-  };
-  for (const auto& store : stores) {
+  for (const MemoryStore& store : ViewerStores) {
     SCOPED_TRACE(store.Name);
     ProgramDir program(nullptr);
-    program.Dir().Write("ORBANEX.INI", Configuration(program, store.Memory));
+    program.Dir().Write("ORBANEX.INI", HeadlessIniWithMemory(program, store.Memory));
     std::string script = "move 600 400\nwait 1\nshot @DIR@/before.png\n";
     int n = 0;
     for (const Step& step : Walk)
@@ -152,7 +128,7 @@ TEST(ViewerMenus, BeendenIsChosenByLetterEnterAndClick) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     ProgramDir program(nullptr);
-    program.Dir().Write("ORBANEX.INI", Configuration(program));
+    program.Dir().Write("ORBANEX.INI", HeadlessIniWithMemory(program));
     const ProgramResult run = program.Run(c.Script);
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Output, "Programm beendet.\n");
@@ -171,7 +147,7 @@ TEST(ViewerMenus, ADisabledItemIsHighlightedButNotChosen) {
   text.replace(text.find(item), item.size(), item + " disabled");
 
   ProgramDir program(nullptr, false);
-  program.Dir().Write("ORBANEX.INI", Configuration(program));
+  program.Dir().Write("ORBANEX.INI", HeadlessIniWithMemory(program));
   program.Dir().Write("test.menu", text);
   const std::string compile = std::string(MENUCOMP) + " " + program.Path("test.menu") + " " + program.Path("ORBANEX.rsc");
   ASSERT_EQ(std::system(compile.c_str()), 0);
@@ -226,7 +202,7 @@ class SwapFileWatch {
 
 TEST(ViewerMenus, SigtermWhileABoxIsInASwapFileLeavesNoSwapFile) {
   ProgramDir program(nullptr);
-  program.Dir().Write("ORBANEX.INI", Configuration(program, "HeapMin=2000000\r\nEMSPagesMin=30000\r\n"));
+  program.Dir().Write("ORBANEX.INI", HeadlessIniWithMemory(program, ViewerStores[2].Memory));
   program.Dir().Write("test.script", "key Alt+D\nwait 9999999\n");
   SwapFileWatch watch(program.Dir().Path());
   const int pid = StartProgram(program.Path("orbanex"), program.Dir().Path(),
