@@ -154,18 +154,8 @@ inline void PaintPattern() {
 }
 
 inline Event Key(std::uint8_t code) { return KeyEvent(code); }
-inline Event Ctrl(char letter) {
-  Event e{};
-  e.Kind = EvCtrlKey;
-  e.Code = static_cast<std::uint8_t>(letter);
-  return e;
-}
-inline Event Ext(std::uint8_t scan) {
-  Event e{};
-  e.Kind = EvExtKey;
-  e.Code = scan;
-  return e;
-}
+inline Event Ctrl(char letter) { return CtrlKeyEvent(letter); }
+inline Event Ext(std::uint8_t scan) { return ExtKeyEvent(scan); }
 // Mouse events at screen coordinates.
 inline Event Press(std::int16_t x, std::int16_t y) { return MouseEvent(x, y, MbLeftPressed); }
 inline Event Release(std::int16_t x, std::int16_t y) { return MouseEvent(x, y, MbLeftReleased); }

@@ -26,13 +26,6 @@ namespace {
 void SmallPanel(int r) { OpenPanel(10, static_cast<std::int16_t>(r), 59, static_cast<std::int16_t>(r + 49)); }
 void LargePanel() { OpenPanel(100, 100, 299, 299); }
 
-Event AltD() {
-  Event e{};
-  e.Kind = EvAltKey;
-  e.Code = 'D';
-  return e;
-}
-
 // The viewer's menu bar, with the menu manager and a main client, as the
 // application starts them. The configuration directory is the program's.
 void StartMenu() {
@@ -114,13 +107,13 @@ TEST_F(PanelFailureTest, EachSaveFailureEndsTheProgramWithItsCodeAndNoSwapFile) 
        [] {
          StartMenu();
          SetDiskFreeFigure(0);
-         DispatchEvent(AltD());
+         DispatchEvent(AltKeyEvent('D'));
        },
        Report(40, "Zu wenig Heap-Speicher."), 40},
       {"the menu's \"NIL Page Address\"", 2048,
        [] {
          StartMenu();
-         DispatchEvent(AltD());
+         DispatchEvent(AltKeyEvent('D'));
        },
        Report(41, "Zu wenig Speicherplatz zum Auslagern auf Festplatte."), 41},
       {"a saved block that cannot be locked again", HeapArenaSize,

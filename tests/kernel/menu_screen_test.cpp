@@ -28,20 +28,6 @@ namespace {
 
 void Ignore(Event) {}
 
-Event AltKey(char letter) {
-  Event e{};
-  e.Kind = EvAltKey;
-  e.Code = static_cast<std::uint8_t>(letter);
-  return e;
-}
-
-Event ExtKey(std::uint8_t scan) {
-  Event e{};
-  e.Kind = EvExtKey;
-  e.Code = scan;
-  return e;
-}
-
 constexpr std::uint8_t Up = 72, Left = 75, Right = 77, Down = 80;
 
 struct StoreCase {
@@ -121,11 +107,11 @@ class MenuScreenTest : public ::testing::Test {
 
 TEST_F(MenuScreenTest, EveryCloseRestoresThePatternExactly) {
   const std::vector<std::vector<Event>> closings = {
-      {AltKey('D'), ExtKey(Down), ExtKey(Down), KeyEvent(27)},
-      {MouseEvent(80, 10, MbLeftPressed), ExtKey(Up), MouseEvent(400, 300, MbLeftPressed)},
-      {AltKey('I'), ExtKey(Right), ExtKey(Right), ExtKey(Left), MouseEvent(5, 5, MbRightPressed)},
-      {AltKey('F'), AltKey('I'), AltKey('D'), MouseEvent(400, 10, MbLeftPressed)},
-      {AltKey('F'), MouseEvent(80, 150, MbLeftPressed)},  // a press below the box
+      {AltKeyEvent('D'), ExtKeyEvent(Down), ExtKeyEvent(Down), KeyEvent(27)},
+      {MouseEvent(80, 10, MbLeftPressed), ExtKeyEvent(Up), MouseEvent(400, 300, MbLeftPressed)},
+      {AltKeyEvent('I'), ExtKeyEvent(Right), ExtKeyEvent(Right), ExtKeyEvent(Left), MouseEvent(5, 5, MbRightPressed)},
+      {AltKeyEvent('F'), AltKeyEvent('I'), AltKeyEvent('D'), MouseEvent(400, 10, MbLeftPressed)},
+      {AltKeyEvent('F'), MouseEvent(80, 150, MbLeftPressed)},  // a press below the box
   };
   for (const StoreCase& store : Stores) {
     SCOPED_TRACE(store.Name);
@@ -153,7 +139,7 @@ TEST_F(MenuScreenTest, TheLimitsChooseWhereTheBoxGoes) {
     const std::size_t heap = MemAvail();
     const int pages = FreeEmsPages();
     const std::string where = store.Where;
-    DispatchEvent(AltKey('F'));
+    DispatchEvent(AltKeyEvent('F'));
     // A swap-file block is read into a heap buffer while it is locked.
     EXPECT_EQ(MemAvail() < heap, where != "EMS");
     EXPECT_EQ(FreeEmsPages(), pages - (where == "EMS" ? 4 : 0));
@@ -174,8 +160,8 @@ TEST_F(MenuScreenTest, TenThousandRoundTripsLeaveNothingBehind) {
     const std::vector<std::uint8_t> before = Screen();
     const std::size_t free = MemAvail(), largest = MaxAvail();
     for (int i = 0; i < 10000; ++i) {
-      DispatchEvent(AltKey(i % 2 ? 'F' : 'D'));
-      DispatchEvent(ExtKey(Down));
+      DispatchEvent(AltKeyEvent(i % 2 ? 'F' : 'D'));
+      DispatchEvent(ExtKeyEvent(Down));
       DispatchEvent(KeyEvent(27));
     }
     EXPECT_EQ(MemAvail(), free);

@@ -32,26 +32,7 @@ std::vector<Received> received;
 
 void MainHandler(Event e) { received.push_back({e.Kind, e.Id, e.X, e.Y}); }
 
-Event AltKey(char letter) {
-  Event e{};
-  e.Kind = EvAltKey;
-  e.Code = static_cast<std::uint8_t>(letter);
-  return e;
-}
-
-Event ExtKey(std::uint8_t scan) {
-  Event e{};
-  e.Kind = EvExtKey;
-  e.Code = scan;
-  return e;
-}
-
-Event Enter() {
-  Event e{};
-  e.Kind = EvCtrlKey;
-  e.Code = 'm';
-  return e;
-}
+Event Enter() { return CtrlKeyEvent('m'); }
 
 constexpr std::uint8_t F1 = 59, Up = 72, Left = 75, Right = 77, Down = 80;
 
@@ -170,28 +151,28 @@ TEST_F(MenuTest, TitlesThatFillTheBarLeaveNoBlanksBeforeTheHelpEntry) {
 
 TEST_F(MenuTest, AKeyOpensTitlesOnlyWhenTheyHaveIt) {
   Start(ViewerLikeMenu(), AfNoHelpKey);
-  EXPECT_EQ(MenuTitleForKey(MenuTree, AltKey('F')), 2);
-  EXPECT_EQ(MenuTitleForKey(MenuTree, AltKey('X')), -1);
-  EXPECT_EQ(MenuTitleForKey(MenuTree, ExtKey(F1)), -1) << "AfNoHelpKey";
+  EXPECT_EQ(MenuTitleForKey(MenuTree, AltKeyEvent('F')), 2);
+  EXPECT_EQ(MenuTitleForKey(MenuTree, AltKeyEvent('X')), -1);
+  EXPECT_EQ(MenuTitleForKey(MenuTree, ExtKeyEvent(F1)), -1) << "AfNoHelpKey";
   EXPECT_EQ(MenuTitleForKey(MenuTree, KeyEvent('D')), -1);
   Recorder.Clear();
   DrawMenuBar(MenuTree);
   for (const std::string& text : Calls("OutText")) EXPECT_EQ(text.find("Hilfe"), std::string::npos);
-  Send(ExtKey(F1));
+  Send(ExtKeyEvent(F1));
   EXPECT_EQ(MenuState().OpenIndex, 0);
   ASSERT_EQ(received.size(), 1u) << "F1 goes to the main application";
   EXPECT_EQ(received[0].Kind, EvExtKey);
 
   ResetMenuState();
   DrawMenuBar(nullptr);
-  EXPECT_EQ(MenuTitleForKey(nullptr, AltKey('D')), -1);
+  EXPECT_EQ(MenuTitleForKey(nullptr, AltKeyEvent('D')), -1);
   EXPECT_EQ(MenuState().HelpIndex, 1);
 }
 
 TEST_F(MenuTest, TheBoxSavesDrawsAndRestoresItsArea) {
   Start(ViewerLikeMenu());
   const std::size_t free = MemAvail();
-  Send(AltKey('D'));
+  Send(AltKeyEvent('D'));
   ASSERT_EQ(MenuState().OpenIndex, 1);
   EXPECT_EQ(GrabClientId(), 0);
   // Box columns 2..15 (width 9), five rows: the frame (12, 22)-(120, 100).
@@ -243,8 +224,8 @@ TEST_F(MenuTest, ArrowKeysWrapSkipOneSeparatorAndMoveBetweenTitles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    Send(AltKey(c.Title));
-    for (std::uint8_t key : c.Keys) Send(ExtKey(key));
+    Send(AltKeyEvent(c.Title));
+    for (std::uint8_t key : c.Keys) Send(ExtKeyEvent(key));
     EXPECT_EQ(MenuState().OpenIndex, c.Open);
     EXPECT_EQ(MenuState().HighlightedItem, c.Item);
     EXPECT_EQ(GrabClientId(), 0);
@@ -257,14 +238,14 @@ TEST_F(MenuTest, ArrowKeysWrapSkipOneSeparatorAndMoveBetweenTitles) {
 
 TEST_F(MenuTest, ItemsAreChosenByLetterEnterAndPress) {
   Start(ViewerLikeMenu());
-  const auto open = [] { DispatchEvent(AltKey('F')); };
+  const auto open = [] { DispatchEvent(AltKeyEvent('F')); };
   const struct {
     const char* Name;
     std::vector<Event> Events;
     std::int16_t Command;
   } cases[] = {
       {"letter", {KeyEvent('z')}, 205},
-      {"enter", {ExtKey(Down), Enter()}, 202},
+      {"enter", {ExtKeyEvent(Down), Enter()}, 202},
       {"press", {MouseEvent(100, 41, MbLeftPressed | MbMoved)}, 202},  // the row items 1 and 2 share
       {"press on Zoom", {MouseEvent(80, 90, MbLeftPressed)}, 205},
       {"letter with the check mark", {KeyEvent('1')}, 201},
@@ -285,7 +266,7 @@ TEST_F(MenuTest, ItemsAreChosenByLetterEnterAndPress) {
 
 TEST_F(MenuTest, DisabledItemsAndSeparatorsAreNotChosen) {
   Start(ViewerLikeMenu());
-  Send(AltKey('F'));
+  Send(AltKeyEvent('F'));
   const struct {
     const char* Name;
     Event E;
@@ -334,7 +315,7 @@ TEST_F(MenuTest, PressesOutsideAndRightPressesClose) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     received.clear();
-    Send(AltKey('D'));
+    Send(AltKeyEvent('D'));
     Send(c.E);
     EXPECT_EQ(MenuState().OpenIndex, 0);
     EXPECT_EQ(GrabClientId(), -1);
@@ -363,7 +344,7 @@ TEST_F(MenuTest, PressesOnTitlesOpenAndSwitchBoxes) {
   Click(16, 18);  // another title while one is open: one box at a time
   EXPECT_EQ(MenuState().OpenIndex, 1);
   EXPECT_EQ(Calls("GetImage").size(), Calls("PutImage").size() + 1);
-  Send(AltKey('F'));
+  Send(AltKeyEvent('F'));
   EXPECT_EQ(MenuState().OpenIndex, 2);
   Click(72, 19);  // below the titles' rows
   EXPECT_EQ(MenuState().OpenIndex, 0);
@@ -372,7 +353,7 @@ TEST_F(MenuTest, PressesOnTitlesOpenAndSwitchBoxes) {
 
 TEST_F(MenuTest, TheHelpEntryOpensAndClosesWithoutABox) {
   Start(ViewerLikeMenu());
-  Send(ExtKey(F1));
+  Send(ExtKeyEvent(F1));
   Click(600, 10);
   EXPECT_EQ(MenuState().OpenIndex, 0);
   EXPECT_EQ(GrabClientId(), -1);
@@ -381,8 +362,8 @@ TEST_F(MenuTest, TheHelpEntryOpensAndClosesWithoutABox) {
   EXPECT_EQ(Fills(HighBkGnd), (std::vector<std::string>{"557 2 625 19", "557 2 625 19"}));
   EXPECT_TRUE(received.empty());
   // F1 in an open box asks for context help and leaves the box open.
-  Send(AltKey('D'));
-  Send(ExtKey(F1));
+  Send(AltKeyEvent('D'));
+  Send(ExtKeyEvent(F1));
   EXPECT_EQ(MenuState().OpenIndex, 1);
 }
 
@@ -419,7 +400,7 @@ TEST_F(MenuTest, BoxesAtTheRightEdgeAreShiftedOntoTheScreen) {
     const std::vector<std::string> bar = Calls("OutText");
     EXPECT_NE(std::find(bar.begin(), bar.end(), "OutText " + std::to_string(8 * c.Column) + " 4 \"C\" 1 1"),
               bar.end());
-    Send(AltKey('C'));
+    Send(AltKeyEvent('C'));
     const std::vector<std::string> images = Calls("GetImage");
     ASSERT_EQ(images.size(), 1u);
     int x1, y1, x2, y2;
@@ -445,7 +426,7 @@ TEST_F(MenuTest, ItemsAreFoundCheckedAndChangedByCommand) {
   CheckMenuItem(MenuTree, 205, 128);
   EXPECT_EQ(FindMenuItem(MenuTree, 205)->ItemFlags(), MfChecked);
   EXPECT_TRUE(Calls("OutText").empty()) << "nothing is redrawn";
-  Send(AltKey('F'));
+  Send(AltKeyEvent('F'));
   const std::vector<std::string> texts = Calls("OutText");
   EXPECT_NE(std::find(texts.begin(), texts.end(), "OutText 136 27 \"\\xFB \" 15 0"), texts.end())
       << "the mark shows when the box opens";
@@ -465,7 +446,7 @@ TEST_F(MenuTest, ItemsAreFoundCheckedAndChangedByCommand) {
   EXPECT_EQ(FindMenuItem(MenuTree, 300)->ItemFlags(), 1);
   EXPECT_EQ(GetMenuItemText(MenuTree, 300), std::string(23, 'y'));
   received.clear();
-  Send(AltKey('F'));
+  Send(AltKeyEvent('F'));
   Send(KeyEvent('x'));
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].Id, 206);
@@ -500,7 +481,7 @@ TEST_F(MenuTest, WithoutRoomInTheStoreTheMessageEndsTheProgram) {
     std::vector<std::int16_t> taken;
     for (std::int16_t h; (h = VmAlloc(16)) != -1;) taken.push_back(h);
     if (taken.size() != static_cast<std::size_t>(VmBlocks)) return;
-    Send(AltKey('D'));
+    Send(AltKeyEvent('D'));
   });
   EXPECT_EQ(run.Status, 40);
 }
@@ -510,14 +491,14 @@ TEST_F(MenuTest, EveryDrawingKeepsTheWriteModeAndHidesTheCursor) {
   SetWriteMode(1);
   ShowMouse();  // the cursor on the screen, as in the running program
   Recorder.Clear();
-  Send(AltKey('D'));
-  Send(ExtKey(Down));
+  Send(AltKeyEvent('D'));
+  Send(ExtKeyEvent(Down));
   Click(80, 10);      // another title
   Click(600, 10);     // the help entry
-  Send(ExtKey(F1));   // the help entry by key
-  Send(AltKey('D'));
+  Send(ExtKeyEvent(F1));   // the help entry by key
+  Send(AltKeyEvent('D'));
   Click(80, 41);      // an item
-  Send(AltKey('D'));
+  Send(AltKeyEvent('D'));
   Send(KeyEvent('b'));  // chosen: the command is dispatched in the caller's mode
   EXPECT_EQ(GetWriteMode(), 1);
   const std::vector<std::string> modes = Calls("SetWriteMode");

@@ -21,6 +21,27 @@ inline Event KeyEvent(std::uint8_t code) {
   return e;
 }
 
+inline Event AltKeyEvent(char letter) {
+  Event e{};
+  e.Kind = EvAltKey;
+  e.Code = static_cast<std::uint8_t>(letter);
+  return e;
+}
+
+inline Event CtrlKeyEvent(char letter) {
+  Event e{};
+  e.Kind = EvCtrlKey;
+  e.Code = static_cast<std::uint8_t>(letter);
+  return e;
+}
+
+inline Event ExtKeyEvent(std::uint8_t scan) {
+  Event e{};
+  e.Kind = EvExtKey;
+  e.Code = scan;
+  return e;
+}
+
 inline Event CommandEvent(std::int16_t id) {
   Event e{};
   e.Kind = EvCommand;
