@@ -18,6 +18,7 @@
 #include "tests/support/png_read.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_session.h"
 
 namespace dialog_test {
 namespace {
@@ -266,17 +267,12 @@ void Ignore(Event) {}
 class FileSelectorScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("VDI_SHOT");
-    unsetenv("VDI_OPLOG");
-    ResetApplicationState();
-    ResetEventState();
-    ResetMouseState();
-    ResetFont();
-    HeapReset();
+    UnsetDriverVariables();
+    ClearToolkitState();
     ResetPanelStack();
     SetDriveEquipment({});
     startCwd = HostCwd();
-    symlink(PROGRAM_DIR "/ORBANEX.rsc", (program.Path() + "/ORBANEX.rsc").c_str());
+    LinkMenuResource(program.Path());
     program.Write("ORBANEX.INI", HeadlessIni());
     ApplicationDir = program.DosPath();
     const char* keep = std::getenv("ORBANEX_SHOTS");
@@ -288,9 +284,7 @@ class FileSelectorScreenTest : public ::testing::Test {
       tree.Write(file, "0\r\nEOF\r\n");
   }
   void TearDown() override {
-    CloseApplication();
-    ResetApplicationState();
-    ResetEventState();
+    CloseToolkit();
     unsetenv("VDI_SCRIPT");
     EXPECT_EQ(HostCwd(), startCwd) << "the start directory is current again";
     if (chdir(startCwd.c_str()) != 0) ADD_FAILURE() << "back to " << startCwd;

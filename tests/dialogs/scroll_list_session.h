@@ -23,21 +23,17 @@
 #include "tests/support/png_read.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_session.h"
 
 namespace scroll_list_test {
 
 class HeadlessSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("VDI_SHOT");
-    unsetenv("VDI_OPLOG");
-    ResetApplicationState();
-    ResetEventState();
-    ResetMouseState();
-    ResetFont();
-    HeapReset();
+    UnsetDriverVariables();
+    ClearToolkitState();
     ResetPanelStack();
-    ASSERT_EQ(symlink(PROGRAM_DIR "/ORBANEX.rsc", (dir.Path() + "/ORBANEX.rsc").c_str()), 0);
+    ASSERT_TRUE(LinkMenuResource(dir.Path()));
     dir.Write("ORBANEX.INI", HeadlessIni());
     ApplicationDir = dir.DosPath();
   }

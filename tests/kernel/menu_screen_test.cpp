@@ -19,8 +19,10 @@
 #include "saveunder/store.h"
 #include "tests/support/events.h"
 #include "tests/support/program_run.h"
+#include "tests/support/program_shots.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_session.h"
 
 // The whole toolkit in this process on the headless driver, with a pattern
 // in the main area, so that a box restored one pixel off shows.
@@ -45,25 +47,14 @@ const StoreCase Stores[] = {
 class MenuScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("VDI_SCRIPT");
-    unsetenv("VDI_SHOT");
-    unsetenv("VDI_OPLOG");
-    symlink(PROGRAM_DIR "/ORBANEX.rsc", (dir.Path() + "/ORBANEX.rsc").c_str());
+    UnsetDriverVariables();
+    LinkMenuResource(dir.Path());
   }
   void TearDown() override { Close(); }
 
   void Open(const StoreCase& store) {
-    ResetApplicationState();
-    ResetEventState();
-    ResetMouseState();
-    ResetFont();
-    HeapReset();
-    std::string swap = dir.DosPath();
-    swap.pop_back();
-    std::string ini = WithLine(HeadlessIni(), "SwapDir", "SwapDir=" + swap);
-    const std::string block = "[memory]\r\n";
-    ini.insert(ini.find(block) + block.size(), store.Memory);
-    dir.Write("ORBANEX.INI", ini);
+    ClearToolkitState();
+    dir.Write("ORBANEX.INI", HeadlessIniWithMemory(dir, store.Memory));
     ApplicationDir = dir.DosPath();
     ASSERT_EQ(OpenApplication(Ignore, 0, "ORBANEX"), 0);
     opened = true;
@@ -71,9 +62,7 @@ class MenuScreenTest : public ::testing::Test {
   }
   void Close() {
     if (!opened) return;
-    CloseApplication();
-    ResetApplicationState();
-    ResetEventState();
+    CloseToolkit();
     opened = false;
   }
 

@@ -15,6 +15,7 @@
 #include "platform/mouse.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_session.h"
 
 namespace {
 
@@ -24,21 +25,11 @@ void Ignore(Event) {}
 class OpenApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("VDI_SCRIPT");
-    unsetenv("VDI_SHOT");
-    unsetenv("VDI_OPLOG");
-    ResetApplicationState();
-    ResetEventState();
-    ResetMouseState();
-    ResetFont();
-    HeapReset();
-    symlink(PROGRAM_DIR "/ORBANEX.rsc", (dir.Path() + "/ORBANEX.rsc").c_str());
+    UnsetDriverVariables();
+    ClearToolkitState();
+    LinkMenuResource(dir.Path());
   }
-  void TearDown() override {
-    CloseApplication();
-    ResetApplicationState();
-    ResetEventState();
-  }
+  void TearDown() override { CloseToolkit(); }
   void Configure(const std::string& ini) {
     dir.Write("ORBANEX.INI", ini);
     ApplicationDir = dir.DosPath();
