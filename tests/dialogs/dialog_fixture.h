@@ -161,6 +161,19 @@ inline Event Press(std::int16_t x, std::int16_t y) { return MouseEvent(x, y, MbL
 inline Event Release(std::int16_t x, std::int16_t y) { return MouseEvent(x, y, MbLeftReleased); }
 inline Event Move(std::int16_t x, std::int16_t y) { return MouseEvent(x, y, MbMoved); }
 
+// A group that draws its children while shown and ignores what it is told;
+// tests derive from it to see what reaches a group.
+class DrawingGroup : public DlgGroup {
+ public:
+  using DlgGroup::DlgGroup;
+  void Draw() override {
+    if (Has(IfHidden)) return;
+    Validate();
+    DrawChildren();
+  }
+  void HandleEvent(const Event&) override {}
+};
+
 // The screen driver bound as the loaded driver, with a black screen, no
 // input waiting and nothing saved on the panel stack.
 inline void BindScreenDriver() {

@@ -43,18 +43,6 @@ class ProbeItem : public DlgItem {
   std::vector<EventKind> Seen;
 };
 
-// A group that draws its children.
-class TestGroup : public DlgGroup {
- public:
-  using DlgGroup::DlgGroup;
-  void Draw() override {
-    if (Has(IfHidden)) return;
-    Validate();
-    DrawChildren();
-  }
-  void HandleEvent(const Event&) override {}
-};
-
 class DialogLoopTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -450,9 +438,9 @@ TEST_F(DialogTest, TheTreeWalkVisitsChildrenAfterTheirGroupAndEndsEarlyAfterANes
   Dialog d;
   d.Init(300, 100, 0, StdDialogProc);
   d.Add(std::make_unique<ProbeItem>(0, 0, 10, 10, 1));
-  auto group = std::make_unique<TestGroup>(0, 0, 2);
+  auto group = std::make_unique<DrawingGroup>(0, 0, 2);
   group->AddChild(std::make_unique<ProbeItem>(20, 0, 10, 10, 3));
-  auto inner = std::make_unique<TestGroup>(0, 0, 4);
+  auto inner = std::make_unique<DrawingGroup>(0, 0, 4);
   inner->AddChild(std::make_unique<ProbeItem>(40, 0, 10, 10, 5));
   inner->AdoptChildren();
   group->AddChild(std::move(inner));

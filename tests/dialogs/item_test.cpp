@@ -21,14 +21,9 @@ void Collect(Event e) {
 }
 
 // A group that draws its children and forwards what it is told.
-class ForwardingGroup : public DlgGroup {
+class ForwardingGroup : public DrawingGroup {
  public:
-  using DlgGroup::DlgGroup;
-  void Draw() override {
-    if (Has(IfHidden)) return;
-    Validate();
-    DrawChildren();
-  }
+  using DrawingGroup::DrawingGroup;
   void HandleEvent(const Event& e) override {
     if (e.Kind == EvItem) Told.emplace_back(+e.Id, +e.Notice);
   }

@@ -342,14 +342,9 @@ TEST_F(ListBoxTest, SpaceAndEnterChooseTheWholeTextWhileTheScreenShowsCols) {
 }
 
 // A group that records what reaches its HandleEvent.
-class RecordingGroup : public DlgGroup {
+class RecordingGroup : public DrawingGroup {
  public:
-  using DlgGroup::DlgGroup;
-  void Draw() override {
-    if (Has(IfHidden)) return;
-    Validate();
-    DrawChildren();
-  }
+  using DrawingGroup::DrawingGroup;
   void HandleEvent(const Event& e) override { Seen.push_back(e); }
   std::vector<Event> Seen;
 };
