@@ -290,6 +290,13 @@ class FileSelectorScreenTest : public ::testing::Test {
     if (chdir(startCwd.c_str()) != 0) ADD_FAILURE() << "back to " << startCwd;
   }
   std::string Shot(const std::string& name) const { return shots + "/" + name + ".png"; }
+  // Writes the input script and opens the toolkit; the driver reads the
+  // script when it starts.
+  std::int16_t Open(const std::string& script) {
+    program.Write("input.script", script);
+    setenv("VDI_SCRIPT", (program.Path() + "/input.script").c_str(), 1);
+    return OpenApplication(Ignore, 0, "ORBANEX");
+  }
 
   TempDir program, tree;
   std::string root, shots, startCwd;
@@ -318,9 +325,7 @@ TEST_F(FileSelectorScreenTest, TheUserTypesChangesDirectoriesAndChoosesAFile) {
   add("click " + std::to_string(fileX) + " " + std::to_string(firstFileY));  // plan.dxf
   add("shot " + Shot("selector-6-chosen"));
   add("click 495 161");  // OK
-  program.Write("input.script", script);
-  setenv("VDI_SCRIPT", (program.Path() + "/input.script").c_str(), 1);
-  ASSERT_EQ(OpenApplication(Ignore, 0, "ORBANEX"), 0);
+  ASSERT_EQ(Open(script), 0);
 
   Dialog box;
   BuildLoadBox(box, DosPathOfHost(root) + "\\");
@@ -366,9 +371,7 @@ TEST_F(FileSelectorScreenTest, AFloppyWithoutADiskShowsTheRetryBox) {
   add("click 390 249");  // Abbrechen
   add("shot " + Shot("selector-9-given-up"));
   add("click 495 201");  // Abbruch
-  program.Write("input.script", script);
-  setenv("VDI_SCRIPT", (program.Path() + "/input.script").c_str(), 1);
-  ASSERT_EQ(OpenApplication(Ignore, 0, "ORBANEX"), 0);
+  ASSERT_EQ(Open(script), 0);
 
   Dialog box;
   BuildLoadBox(box, DosPathOfHost(root));

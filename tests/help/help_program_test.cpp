@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "tests/support/png_read.h"
 #include "tests/support/program_run.h"
+#include "tests/support/program_shots.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ struct HelpProgram {
     for (const char* file : {"ORBANEX.HLP", "online.HLP"})
       std::filesystem::copy_file(std::string(PROGRAM_DIR "/") + file, program.Path(file));
   }
-  Picture Shot(const std::string& name) const {
-    Picture picture;
-    EXPECT_TRUE(ReadPng(program.Path(name + ".png"), picture)) << name;
-    return picture;
-  }
+  Picture Shot(const std::string& name) const { return ::Shot(program, name); }
   std::string ini = HeadlessIni();
   ProgramDir program;
 };
