@@ -83,12 +83,7 @@ class MenuScreenTest : public ::testing::Test {
     SetViewport(x1, y1, x2, y2);
     return image;
   }
-  int SwapFiles() const {
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-      files += entry.path().filename().string().rfind("VMP", 0) == 0;
-    return files;
-  }
+  int SwapFiles() const { return SwapFileCount(dir.Path()); }
 
   TempDir dir;
   bool opened = false;

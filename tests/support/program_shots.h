@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/png_read.h"
@@ -30,6 +31,14 @@ inline std::string HeadlessIniWithMemory(const TempDir& dir, const std::string& 
 }
 inline std::string HeadlessIniWithMemory(const ProgramDir& program, const std::string& memory = "") {
   return HeadlessIniWithMemory(program.Dir(), memory);
+}
+
+// The swap files (names that start with "VMP") in Dir.
+inline int SwapFileCount(const std::string& dir) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files += entry.path().filename().string().rfind("VMP", 0) == 0;
+  return files;
 }
 
 // Lines of block [memory] that send the screen under the viewer's boxes to

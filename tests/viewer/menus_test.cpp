@@ -43,15 +43,6 @@ int HighlightedItem(const Picture& shot) {
   return 0;
 }
 
-int SwapFiles(const ProgramDir& program) {
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(program.Dir().Path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("VMP", 0) == 0) ++files;
-  }
-  return files;
-}
-
 // Each step: the script lines, then a shot with the pointer out of the way,
 // and what the shot shows.
 struct Step {
@@ -111,7 +102,7 @@ TEST(ViewerMenus, EveryMenuOpensWalksAndClosesAndTheScreenComesBack) {
         EXPECT_TRUE(shot.Rgb == before.Rgb) << "the screen is restored exactly";
       }
     }
-    EXPECT_EQ(SwapFiles(program), 0);
+    EXPECT_EQ(SwapFileCount(program.Dir().Path()), 0);
   }
 }
 
@@ -216,7 +207,7 @@ TEST(ViewerMenus, SigtermWhileABoxIsInASwapFileLeavesNoSwapFile) {
   ASSERT_TRUE(created) << "the box went to a swap file";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_EQ(SwapFiles(program), 0);
+  EXPECT_EQ(SwapFileCount(program.Dir().Path()), 0);
 }
 
 }  // namespace

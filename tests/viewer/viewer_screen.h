@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "tests/support/png_read.h"
 #include "tests/support/program_run.h"
+#include "tests/support/program_shots.h"
 #include "tests/support/temp_dir.h"
 
 namespace viewer_test {
@@ -71,18 +72,12 @@ class ViewerDir {
     program_.Dir().Write("DXF/KAPUTT.DXF", "Dies ist keine Zeichnung.\r\n");
     std::string line = dxfDirLine;
     if (const auto at = line.find("@DXF@"); at != std::string::npos) line.replace(at, 5, DxfDos());
-    std::string swap = program_.Dir().DosPath();
-    swap.pop_back();
-    program_.Dir().Write("ORBANEX.INI", WithLine(WithLine(HeadlessIni(), "SwapDir", "SwapDir=" + swap), "DXFDir", line));
+    program_.Dir().Write("ORBANEX.INI", WithLine(HeadlessIniWithMemory(program_), "DXFDir", line));
   }
   std::string Path(const std::string& name) const { return program_.Path(name); }
   std::string DxfDos() const { return DosPathOfHost(Path("DXF")); }
   ProgramResult Run(const std::string& script) const { return program_.Run(script); }
-  Picture Shot(const std::string& name) const {
-    Picture picture;
-    EXPECT_TRUE(ReadPng(Path(name + ".png"), picture)) << name;
-    return picture;
-  }
+  Picture Shot(const std::string& name) const { return ::Shot(program_, name); }
 
  private:
   ProgramDir program_{nullptr};
