@@ -125,9 +125,16 @@ __attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int y
 // directions share one loop. The step is a mask rather than a branch.
 void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   std::uint8_t* pixel = &pixels_[y * ScreenWidth + x];
+  // Rows and columns as spans: most are a few pixels long, too short for a
+  // library call to pay.
   if (y == yEnd) {
-    const int left = std::min(x, xEnd);
-    std::memset(&pixels_[y * ScreenWidth + left], colour, std::abs(xEnd - x) + 1);
+    std::uint8_t* const left = &pixels_[y * ScreenWidth + std::min(x, xEnd)];
+    for (int i = 0, count = std::abs(xEnd - x); i <= count; ++i) left[i] = colour;
+    return;
+  }
+  if (x == xEnd) {
+    std::uint8_t* const top = &pixels_[std::min(y, yEnd) * ScreenWidth + x];
+    for (int i = 0, count = std::abs(yEnd - y); i <= count; ++i) top[i * ScreenWidth] = colour;
     return;
   }
   const int dx = std::abs(xEnd - x), dy = std::abs(yEnd - y);
