@@ -134,18 +134,32 @@ constexpr std::array<std::pair<std::string_view, Keyword>, 10> Keywords = {{
     {"SOLID", Keyword::Solid},
 }};
 
+// Up to eight bytes as one word, the first byte lowest, zeros behind them.
+constexpr std::uint64_t AsWord(std::string_view bytes) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return word;
+}
+
+constexpr std::array<std::uint64_t, Keywords.size()> KeywordWords = [] {
+  std::array<std::uint64_t, Keywords.size()> words{};
+  for (std::size_t i = 0; i < Keywords.size(); ++i) words[i] = AsWord(Keywords[i].first);
+  return words;
+}();
+
 Keyword FindKeyword(const std::string& text) {
   if (text.size() > 8) return Keyword::None;
   // The keywords are ASCII, and UpCaseChar turns no other byte into an ASCII
-  // letter, so upper-casing a to z alone finds the same keyword.
-  char upper[8];
+  // letter, so upper-casing a to z alone finds the same keyword. The text and
+  // the keywords are compared as words and lengths.
+  std::uint64_t key = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    const unsigned ch = static_cast<unsigned char>(text[i]);
+    const unsigned upper = ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+    key |= std::uint64_t{upper} << (8 * i);
   }
-  const std::string_view key(upper, text.size());
-  for (const auto& [name, keyword] : Keywords)
-    if (name.size() == key.size() && name[0] == key[0] && key == name) return keyword;
+  for (std::size_t i = 0; i < Keywords.size(); ++i)
+    if (KeywordWords[i] == key && Keywords[i].first.size() == text.size()) return Keywords[i].second;
   return Keyword::None;
 }
 

@@ -92,6 +92,12 @@ const VdiOps NotLoadedOps = {
     .NoSound = [] { NotLoaded(); },
 };
 
+}  // namespace
+
+const VdiOps* BoundDriver = &NotLoadedOps;
+
+namespace {
+
 const VdiHost Host = {
     .HideMouse = HideMouse,
     .ShowMouse = ShowMouse,
@@ -100,15 +106,14 @@ const VdiHost Host = {
 };
 
 struct GraphicsState {
-  const VdiOps* Driver = &NotLoadedOps;
   bool Loaded = false;
   void* Block = nullptr;     // the driver file's records in the heap arena
   std::size_t Size = 0;      // DriverSize
   void* Module = nullptr;    // the bound image
 } graphics;
 
-const VdiOps* Driver() { return graphics.Driver; }
-bool Bound() { return graphics.Driver != &NotLoadedOps; }
+const VdiOps* Driver() { return BoundDriver; }
+bool Bound() { return BoundDriver != &NotLoadedOps; }
 
 std::uint16_t Word(const std::uint8_t* bytes, int offset) {
   return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
@@ -157,7 +162,7 @@ const VdiOps* BindImage(const std::uint8_t* image, std::size_t size) {
 }
 
 void UnbindImage() {
-  graphics.Driver = &NotLoadedOps;
+  BoundDriver = &NotLoadedOps;
   if (graphics.Module) dlclose(graphics.Module);
   graphics.Module = nullptr;
 }
@@ -232,7 +237,7 @@ bool LoadDriver() {
     ErrorCode = 11;
     return false;
   }
-  graphics.Driver = ops;
+  BoundDriver = ops;
   return true;
 }
 
@@ -291,14 +296,14 @@ void CloseGraphics() {
 bool DriverLoaded() { return graphics.Loaded; }
 
 void UseDriverTable(const VdiOps* ops) {
-  graphics.Driver = ops ? ops : &NotLoadedOps;
+  BoundDriver = ops ? ops : &NotLoadedOps;
   graphics.Loaded = ops != nullptr;
   ResetHostInput();
 }
 
 void UnloadDriverTable() {
   if (graphics.Module) UnbindImage();
-  graphics.Driver = &NotLoadedOps;
+  BoundDriver = &NotLoadedOps;
   graphics.Loaded = false;
   ReleaseBlock();
 }
@@ -312,8 +317,6 @@ std::int16_t GetMaxY() { return Driver()->GetMaxY(); }
 std::uint8_t GetMaxColour() { return Driver()->GetMaxColour(); }
 std::uint8_t GetCharWidth() { return Driver()->GetCharWidth(); }
 std::uint8_t GetCharHeight() { return Driver()->GetCharHeight(); }
-std::int16_t GetViewMaxX() { return Driver()->GetViewMaxX(); }
-std::int16_t GetViewMaxY() { return Driver()->GetViewMaxY(); }
 std::int32_t ImageSize(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   return Driver()->ImageSize(x1, y1, x2, y2);
 }
@@ -325,8 +328,6 @@ void GetViewport(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int1
   Driver()->GetViewport(corners);
   x1 = corners[0], y1 = corners[1], x2 = corners[2], y2 = corners[3];
 }
-void SetLinePattern(std::uint16_t pattern) { Driver()->SetLinePattern(pattern); }
-std::uint16_t GetLinePattern() { return Driver()->GetLinePattern(); }
 void SetWriteMode(std::uint8_t mode) { Driver()->SetWriteMode(mode); }
 std::uint8_t GetWriteMode() { return Driver()->GetWriteMode(); }
 std::uint16_t GetDriverFlags() { return Driver()->GetDriverFlags(); }
@@ -352,9 +353,6 @@ void PutImage(std::int16_t x, std::int16_t y, const void* buffer, std::uint8_t m
   Driver()->PutImage(x, y, buffer, mode);
 }
 void SetScreenBackground(std::uint8_t colour) { Driver()->SetScreenBackground(colour); }
-void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
-  Driver()->Line(x1, y1, x2, y2, colour);
-}
 void InvertBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   Driver()->InvertBar(x1, y1, x2, y2);
 }
@@ -362,7 +360,6 @@ void DrawBitmap(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t
                 std::uint8_t colour2, const std::uint8_t* bitmap) {
   Driver()->DrawBitmap(x, y, width, height, colour1, colour2, bitmap);
 }
-void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) { Driver()->PutPixel(x, y, colour); }
 void CopyArea(std::int16_t sx, std::int16_t sy, std::int16_t tx, std::int16_t ty, std::int16_t width,
               std::int16_t height) {
   Driver()->CopyArea(sx, sy, tx, ty, width, height);

@@ -71,7 +71,12 @@ void UnloadDriverTable();
 // The host table given to driver modules.
 const VdiHost* DriverHost();
 
-// The driver operations, in function-number order.
+// The bound operation table: until a module is bound, or after it is
+// released, the table whose every operation ends the program with 50.
+extern const VdiOps* BoundDriver;
+
+// The driver operations, in function-number order. Those that a drawing
+// calls for every line and point are inline.
 void DrvInit();
 void DrvClose();
 std::int16_t GetMaxX();
@@ -79,13 +84,13 @@ std::int16_t GetMaxY();
 std::uint8_t GetMaxColour();
 std::uint8_t GetCharWidth();
 std::uint8_t GetCharHeight();
-std::int16_t GetViewMaxX();
-std::int16_t GetViewMaxY();
+inline std::int16_t GetViewMaxX() { return BoundDriver->GetViewMaxX(); }
+inline std::int16_t GetViewMaxY() { return BoundDriver->GetViewMaxY(); }
 std::int32_t ImageSize(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void DrvSetViewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void GetViewport(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2);
-void SetLinePattern(std::uint16_t pattern);
-std::uint16_t GetLinePattern();
+inline void SetLinePattern(std::uint16_t pattern) { BoundDriver->SetLinePattern(pattern); }
+inline std::uint16_t GetLinePattern() { return BoundDriver->GetLinePattern(); }
 void SetWriteMode(std::uint8_t mode);
 std::uint8_t GetWriteMode();
 std::uint16_t GetDriverFlags();
@@ -99,11 +104,13 @@ void FillBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
 void GetImage(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, void* buffer);
 void PutImage(std::int16_t x, std::int16_t y, const void* buffer, std::uint8_t mode);
 void SetScreenBackground(std::uint8_t colour);
-void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour);
+inline void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
+  BoundDriver->Line(x1, y1, x2, y2, colour);
+}
 void InvertBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void DrawBitmap(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                 std::uint8_t colour1, std::uint8_t colour2, const std::uint8_t* bitmap);
-void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour);
+inline void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) { BoundDriver->PutPixel(x, y, colour); }
 void CopyArea(std::int16_t sx, std::int16_t sy, std::int16_t tx, std::int16_t ty, std::int16_t width,
               std::int16_t height);
 void SetCursorShape(const std::uint8_t* shape);

@@ -122,12 +122,20 @@ __attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int y
 // A and B the major and minor lengths and E the loop's error, G = A - 2E
 // starts at 2B - A, the minor coordinate changes where G >= 0, and G grows
 // by 2B less 2A where it does; for a steep line E is negated, so that both
-// directions share one loop. The step is a mask rather than a branch.
+// directions share one loop. The step is a mask rather than a branch, and
+// G's chain from pixel to pixel is kept short.
 void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   std::uint8_t* pixel = &pixels_[y * ScreenWidth + x];
+  // Rows and columns as spans: most are a few pixels long, too short for a
+  // library call to pay.
   if (y == yEnd) {
-    const int left = std::min(x, xEnd);
-    std::memset(&pixels_[y * ScreenWidth + left], colour, std::abs(xEnd - x) + 1);
+    std::uint8_t* const left = &pixels_[y * ScreenWidth + std::min(x, xEnd)];
+    for (int i = 0, count = std::abs(xEnd - x); i <= count; ++i) left[i] = colour;
+    return;
+  }
+  if (x == xEnd) {
+    std::uint8_t* const top = &pixels_[std::min(y, yEnd) * ScreenWidth + x];
+    for (int i = 0, count = std::abs(yEnd - y); i <= count; ++i) top[i * ScreenWidth] = colour;
     return;
   }
   const int dx = std::abs(xEnd - x), dy = std::abs(yEnd - y);
@@ -136,13 +144,15 @@ void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   const bool flat = dx >= dy;
   const int major = flat ? dx : dy, minor = flat ? dy : dx;
   const std::ptrdiff_t majorStep = flat ? stepX : stepRow, minorStep = flat ? stepRow : stepX;
+  const std::ptrdiff_t bothSteps = majorStep + minorStep;
+  const int growAfterMinor = 2 * minor - 2 * major;  // and 2 * minor without the minor step
   int g = 2 * minor - major;
   for (int left = major;; --left) {
     *pixel = colour;
     if (left == 0) break;
-    const int minorToo = ~(g >> 31);  // all ones when G >= 0
-    pixel += majorStep + (minorStep & minorToo);
-    g += 2 * minor - (2 * major & minorToo);
+    const int before = g >> 31;  // all ones while G < 0: no minor step
+    pixel += bothSteps - (minorStep & before);
+    g += growAfterMinor + (2 * major & before);
   }
 }
 

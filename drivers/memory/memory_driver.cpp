@@ -92,10 +92,16 @@ void SetViewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
 
 void GetViewport(std::int16_t* corners) { driver.screen.GetViewport(corners); }
 
-// The operations that drawings call most build their log line only when a
-// log was asked for.
+// The operations that drawings call most take the way with a log line only
+// when a log was asked for; it is a function of its own, so that the other
+// way only passes the call on.
+__attribute__((noinline)) void LoggedSetLinePattern(std::uint16_t pattern) {
+  driver.log.Write("SetLinePattern", {pattern});
+  driver.screen.SetLinePattern(pattern);
+}
+
 void SetLinePattern(std::uint16_t pattern) {
-  if (driver.log.IsOpen()) driver.log.Write("SetLinePattern", {pattern});
+  if (driver.log.IsOpen()) return LoggedSetLinePattern(pattern);
   driver.screen.SetLinePattern(pattern);
 }
 
@@ -156,8 +162,14 @@ void SetScreenBackground(std::uint8_t colour) {
   driver.screen.SetScreenBackground(colour);
 }
 
+__attribute__((noinline)) void LoggedLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                                          std::uint8_t colour) {
+  driver.log.Write("Line", {x1, y1, x2, y2, colour});
+  driver.screen.Line(x1, y1, x2, y2, colour);
+}
+
 void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
-  if (driver.log.IsOpen()) driver.log.Write("Line", {x1, y1, x2, y2, colour});
+  if (driver.log.IsOpen()) return LoggedLine(x1, y1, x2, y2, colour);
   driver.screen.Line(x1, y1, x2, y2, colour);
 }
 
@@ -172,8 +184,13 @@ void DrawBitmap(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t
   driver.screen.DrawBitmap(x, y, width, height, colour1, colour2, bitmap);
 }
 
+__attribute__((noinline)) void LoggedPutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
+  driver.log.Write("PutPixel", {x, y, colour});
+  driver.screen.PutPixel(x, y, colour);
+}
+
 void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
-  if (driver.log.IsOpen()) driver.log.Write("PutPixel", {x, y, colour});
+  if (driver.log.IsOpen()) return LoggedPutPixel(x, y, colour);
   driver.screen.PutPixel(x, y, colour);
 }
 
