@@ -22,31 +22,13 @@ unsigned OutCode(std::int64_t x, std::int64_t y, std::int64_t xmax, std::int64_t
   return code;
 }
 
-__attribute__((noinline)) void ClipAndDrawCut(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                                              std::int64_t xmax, std::int64_t ymax, std::uint8_t colour);
+}  // namespace
 
-// Cohen-Sutherland against 0..xmax, 0..ymax. The products are taken in 64
-// bits: for 16-bit end points they equal the 32-bit ones, and end points
-// beyond the 16-bit range keep the segment's direction. Division truncates
-// toward zero, as C++ does.
-void ClipAndDraw(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour) {
-  const std::int64_t xmax = GetViewMaxX();
-  const std::int64_t ymax = GetViewMaxY();
-  // Both ends inside, the common case, tested without branches; the
-  // clipping itself is a function of its own, so this way needs few registers.
-  const auto within = [](std::int64_t v, std::int64_t max) {
-    return static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(max);
-  };
-  if ((xmax >= 0) & (ymax >= 0) & within(x1, xmax) & within(x2, xmax) & within(y1, ymax) & within(y2, ymax)) {
-    Line(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
-         static_cast<std::int16_t>(y2), colour);
-    return;
-  }
-  ClipAndDrawCut(x1, y1, x2, y2, xmax, ymax, colour);
-}
-
-void ClipAndDrawCut(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::int64_t xmax,
-                    std::int64_t ymax, std::uint8_t colour) {
+// Cohen-Sutherland. The products are taken in 64 bits: for 16-bit end points
+// they equal the 32-bit ones, and end points beyond the 16-bit range keep the
+// segment's direction. Division truncates toward zero, as C++ does.
+void DrawLineCut(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::int64_t xmax,
+                 std::int64_t ymax, std::uint8_t colour) {
   unsigned c1 = OutCode(x1, y1, xmax, ymax);
   unsigned c2 = OutCode(x2, y2, xmax, ymax);
   // Each round moves one end onto an edge; a visible segment needs at most
@@ -89,6 +71,8 @@ void ClipAndDrawCut(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int6
        static_cast<std::int16_t>(y2), colour);
 }
 
+namespace {
+
 // Horizontal stretch for non-square viewports: 1 in a 4:3 viewport. A
 // viewport without extent shows nothing, so any positive factor will do.
 double AspectFactor() {
@@ -126,14 +110,6 @@ void DrawChords(std::int16_t x, std::int16_t y, double dx, double dy, int n, dou
 }
 
 }  // namespace
-
-void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
-  ClipAndDraw(x1, y1, x2, y2, colour);
-}
-
-void DrawLine32(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint8_t colour) {
-  ClipAndDraw(x1, y1, x2, y2, colour);
-}
 
 void DrawFrame(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
   HideMouse();
