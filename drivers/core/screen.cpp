@@ -141,6 +141,15 @@ void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   const int dx = std::abs(xEnd - x), dy = std::abs(yEnd - y);
   const int stepX = x < xEnd ? 1 : -1;
   const int stepRow = y < yEnd ? ScreenWidth : -ScreenWidth;
+  // At most two steps along the major axis, as most chords of small circles:
+  // neither length is 0 here, so G starts at 2B - A >= 0 and the first step
+  // is diagonal; a second one, if any, ends at the end point.
+  if (std::max(dx, dy) <= 2) {
+    *pixel = colour;
+    pixel[stepX + stepRow] = colour;
+    pixels_[yEnd * ScreenWidth + xEnd] = colour;
+    return;
+  }
   const bool flat = dx >= dy;
   const int major = flat ? dx : dy, minor = flat ? dy : dx;
   const std::ptrdiff_t majorStep = flat ? stepX : stepRow, minorStep = flat ? stepRow : stepX;
