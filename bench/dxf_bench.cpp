@@ -18,7 +18,6 @@
 // dxf_bench pixels PNG ...
 //   For each file a hash of its size and decoded RGB pixels, whatever the
 //   PNG's own format (bench/same_pixels.sh compares two builds with it).
-#include <dl_creationadapter.h>
 #include <dl_dxf.h>
 #include <png.h>
 #include <sys/resource.h>
@@ -35,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/entity_counter.h"
+#include "bench/silent_driver.h"
 #include "dxf/layers.h"
 #include "dxf/reader.h"
 #include "platform/config.h"
@@ -48,70 +49,6 @@
 extern "C" const VdiOps* VdiBind(const VdiHost* host);
 
 namespace {
-
-std::int16_t silentView[4] = {0, 0, 639, 479};
-
-// A driver whose operations do nothing.
-const VdiOps silent = {
-    .DrvInit = [] { return 0; },
-    .DrvClose = [] {},
-    .GetMaxX = []() -> std::int16_t { return 639; },
-    .GetMaxY = []() -> std::int16_t { return 479; },
-    .GetMaxColour = []() -> std::uint8_t { return 15; },
-    .GetCharWidth = []() -> std::uint8_t { return 8; },
-    .GetCharHeight = []() -> std::uint8_t { return 14; },
-    .GetViewMaxX = []() -> std::int16_t { return silentView[2] - silentView[0]; },
-    .GetViewMaxY = []() -> std::int16_t { return silentView[3] - silentView[1]; },
-    .ImageSize = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t) -> std::int32_t { return 0; },
-    .SetViewport = [](std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-      silentView[0] = x1, silentView[1] = y1, silentView[2] = x2, silentView[3] = y2;
-    },
-    .GetViewport = [](std::int16_t* c) {
-      for (int i = 0; i < 4; ++i) c[i] = silentView[i];
-    },
-    .SetLinePattern = [](std::uint16_t) {},
-    .GetLinePattern = []() -> std::uint16_t { return 0xFF; },
-    .SetWriteMode = [](std::uint8_t) {},
-    .GetWriteMode = []() -> std::uint8_t { return 0; },
-    .GetDriverFlags = []() -> std::uint16_t { return 1; },
-    .CursorStart = [](std::int16_t, std::int16_t) {},
-    .CursorStop = [](std::int16_t, std::int16_t) {},
-    .EraseCursor = [](std::int16_t, std::int16_t) {},
-    .DrawCursor = [](std::int16_t, std::int16_t) {},
-    .OutText = [](std::int16_t, std::int16_t, const std::uint8_t*, std::uint8_t, std::uint8_t) {},
-    .FillBar = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t) {},
-    .GetImage = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, void*) {},
-    .PutImage = [](std::int16_t, std::int16_t, const void*, std::uint8_t) {},
-    .SetScreenBackground = [](std::uint8_t) {},
-    .Line = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t) {},
-    .InvertBar = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t) {},
-    .DrawBitmap = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t, std::uint8_t,
-                     const std::uint8_t*) {},
-    .PutPixel = [](std::int16_t, std::int16_t, std::uint8_t) {},
-    .CopyArea = [](std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {},
-    .SetCursorShape = [](const std::uint8_t*) {},
-    .Poll = [] { return int{VdiPollOk}; },
-    .TickCount = []() -> std::uint32_t { return 0; },
-    .ShiftState = []() -> std::uint8_t { return 0; },
-    .MouseReset = [] { return 0; },
-    .MouseRead = [](std::uint16_t* x, std::uint16_t* y, std::uint16_t* b) { *x = 0, *y = 0, *b = 0; },
-    .MouseWarp = [](std::int16_t, std::int16_t) {},
-    .Sound = [](std::uint16_t) {},
-    .NoSound = [] {},
-};
-
-class EntityCounter : public DL_CreationAdapter {
- public:
-  long Count = 0;
-  void addLine(const DL_LineData&) override { ++Count; }
-  void addArc(const DL_ArcData&) override { ++Count; }
-  void addCircle(const DL_CircleData&) override { ++Count; }
-  void addPoint(const DL_PointData&) override { ++Count; }
-  void addText(const DL_TextData&) override { ++Count; }
-  void addPolyline(const DL_PolylineData&) override { ++Count; }
-  void addVertex(const DL_VertexData&) override { ++Count; }
-  void addSolid(const DL_SolidData&) override { ++Count; }
-};
 
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -201,9 +138,10 @@ int Speed(const std::string& file, int rounds, bool drawOnly) {
   return 0;
 }
 
-// User + system seconds of one run of a program, its output thrown away;
-// negative when it did not end with status 0.
-double ProcessSeconds(const std::vector<std::string>& command) {
+// Runs a program to its end with its output thrown away; its exit status
+// (-1 when it could not be run or did not exit) and its resource use.
+int RunChild(const std::vector<std::string>& command, rusage& usage) {
+  usage = rusage{};
   const pid_t child = fork();
   if (child == 0) {
     std::vector<char*> argv;
@@ -214,9 +152,15 @@ double ProcessSeconds(const std::vector<std::string>& command) {
     _exit(127);
   }
   int status = 0;
-  rusage usage{};
   if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// User + system seconds of one run of a program; negative when it did not
+// end with status 0.
+double ProcessSeconds(const std::vector<std::string>& command) {
+  rusage usage;
+  if (RunChild(command, usage) != 0) return -1;
   auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -249,18 +193,8 @@ int Whole(const std::string& dxfshot, const std::string& parser, const std::stri
 
 // Peak resident memory in kilobytes of one run of a program.
 long PeakKilobytes(const std::vector<std::string>& command) {
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::freopen("/dev/null", "w", stdout);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
+  rusage usage;
+  RunChild(command, usage);
   return usage.ru_maxrss;
 }
 

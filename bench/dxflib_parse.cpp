@@ -1,27 +1,11 @@
 // dxflib_parse FILE
 //   The reference for the whole-process figures: Debian's dxflib parses the
 //   file and counts its entities, drawing nothing. Prints the count.
-#include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
 #include <cstdio>
 
-namespace {
-
-class EntityCounter : public DL_CreationAdapter {
- public:
-  long Count = 0;
-  void addLine(const DL_LineData&) override { ++Count; }
-  void addArc(const DL_ArcData&) override { ++Count; }
-  void addCircle(const DL_CircleData&) override { ++Count; }
-  void addPoint(const DL_PointData&) override { ++Count; }
-  void addText(const DL_TextData&) override { ++Count; }
-  void addPolyline(const DL_PolylineData&) override { ++Count; }
-  void addVertex(const DL_VertexData&) override { ++Count; }
-  void addSolid(const DL_SolidData&) override { ++Count; }
-};
-
-}  // namespace
+#include "bench/entity_counter.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
