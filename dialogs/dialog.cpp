@@ -47,6 +47,11 @@ void RewriteAsNotice(Event& e, std::int16_t notice, const Dialog* dialog) {
   e.Time = time;
 }
 
+// A push button that can be pressed and shows the focus ring.
+bool HoldsFocusRing(const DlgItem* item) {
+  return dynamic_cast<const PushButton*>(item) != nullptr && item->Has(IfFocused) && !item->Has(IfDisabled);
+}
+
 }  // namespace
 
 Dialog::Dialog() {
@@ -216,9 +221,25 @@ void Dialog::GetEvent(Event& e) {
     e.X = I16(e.X - Client.X1);
     e.Y = I16(e.Y - bandTop);
     e.Kind = EvCaption;
+  } else if (tracking_) {
+    e.X = I16(e.X - Client.X1);
+    e.Y = I16(e.Y - Client.Y1);
   } else {
     e.X = 0;
     e.Y = 0;
+  }
+}
+
+void Dialog::MoveFocus(DlgItem* target) {
+  if (target == Focused) return;
+  if (Focused != nullptr) {
+    Focused->LoseFocus();
+    Focused->Draw();
+  }
+  Focused = target;
+  if (target != nullptr) {
+    target->GainFocus();
+    target->Draw();
   }
 }
 
@@ -236,17 +257,7 @@ void Dialog::HandleEvent(Event& e) {
         break;
       case EvItem:
         if (e.Notice == NtWantFocus) {
-          DlgItem* target = FindItem(e.Id);
-          if (target == Focused) break;
-          if (Focused != nullptr) {
-            Focused->LoseFocus();
-            Focused->Draw();
-          }
-          Focused = target;
-          if (target != nullptr) {
-            target->GainFocus();
-            target->Draw();
-          }
+          MoveFocus(FindItem(e.Id));
         } else if (e.Notice == NtCloseRequest) {
           EndModal();
         }
@@ -264,8 +275,11 @@ void Dialog::HandleEvent(Event& e) {
         if (e.Code == TabCode) {
           TabStep();
         } else {
+          // Enter presses the push button that shows the focus ring; with the
+          // focus anywhere else it ends the dialog as OK does.
+          const bool button = e.Code == EnterCode && HoldsFocusRing(Focused);
           ToFocused(e);
-          if (e.Code == EnterCode) RewriteAsNotice(e, NtOk, this);
+          if (e.Code == EnterCode && !button) RewriteAsNotice(e, NtOk, this);
         }
         break;
       case EvKey:
@@ -295,6 +309,7 @@ void Dialog::PressSequence(Event& e) {
   pressed->HandleEvent(e);
   pressed->Draw();
   PressInside = true;
+  tracking_ = true;
   do {
     GetEvent(e);
     if (!IsLeftRelease(e)) pressed->HandleEvent(e);
@@ -310,6 +325,7 @@ void Dialog::PressSequence(Event& e) {
       PressInside = false;
     }
   } while (!IsLeftRelease(e));
+  tracking_ = false;
   pressed->ClearPressed();
   pressed->Draw();
   pressed->HandleEvent(e);

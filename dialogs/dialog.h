@@ -47,8 +47,14 @@ struct Dialog {
   // The first item in tree order whose Bounds hold the pointer strictly
   // inside and that can be hit.
   DlgItem* ItemAt(const Event& e) const;
-  // One event, never waiting; mouse events in client coordinates.
+  // One event, never waiting; mouse events in client coordinates. Outside
+  // the client area a mouse event arrives at (0, 0), except while an item
+  // is pressed: it then keeps its client coordinates, so that what the
+  // pressed item follows (a scroll bar's thumb) goes on following.
   void GetEvent(Event& e);
+  // The focus moves to Target (nil: no item): the old item loses it and is
+  // redrawn, Target gains it and is redrawn. Nothing when Target has it.
+  void MoveFocus(DlgItem* target);
   // Handles one event (Enter and Esc are rewritten into NtOk / NtCancel),
   // then passes it to Proc.
   void HandleEvent(Event& e);
@@ -82,6 +88,7 @@ struct Dialog {
 
   std::vector<std::unique_ptr<DlgItem>> owned_;
   std::uint32_t ref_ = 0;
+  bool tracking_ = false;  // a press sequence runs
 };
 
 // The dialog an EvItem event refers to; nullptr when it is gone or none.

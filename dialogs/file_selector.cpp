@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "dialogs/dialog.h"
 #include "dialogs/list_box.h"
 #include "dialogs/message_box.h"
 #include "platform/dos.h"
+#include "platform/draw.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/text.h"
@@ -16,7 +18,8 @@ constexpr int HourglassShape = 2;
 constexpr std::size_t ShortPathLength = 21;
 // A shortened path never reaches further than this: "C:\.." and the rest.
 constexpr std::size_t ShortPathLimit = ShortPathLength + 2;
-constexpr std::int16_t LineColumns = 20, LineMaxLength = 20;
+// The line shows 20 columns and scrolls over names of up to 255 characters.
+constexpr std::int16_t LineColumns = 20, LineMaxLength = static_cast<std::int16_t>(MaxLine);
 constexpr std::int16_t FileColumns = 12, DirColumns = 19;
 
 std::int16_t I16(int value) { return static_cast<std::int16_t>(value); }
@@ -42,6 +45,8 @@ std::string WithBackslash(std::string dir) {
 std::string SearchPath(std::string_view pattern) { return WithBackslash(selector.Dir) + std::string(pattern); }
 
 bool IsDriveRoot(const std::string& dir) { return dir.size() == 3 && dir[1] == ':'; }
+
+bool IsMask(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 bool IsDirectory(const SearchRec& search) { return (search.Attr & FaDirectory) != 0; }
 
@@ -224,15 +229,36 @@ void FileSelector::Draw() {
 void FileSelector::HandleEvent(const Event& e) {
   if (e.Kind != EvItem) return;
   if (e.Notice == NtTextConfirmed && e.Id == SelNameLine) {
+    // Only a mask replaces the mask: a plain name leaves the list as it is.
+    if (!IsMask(line_->Text)) return;
     selector.Mask = line_->Text;
     files_->Reload();
     Notify(NtSelectorTaken);
   } else if (e.Notice == NtChosen && e.Id == SelFileList) {
     line_->SetText(WholeName(*files_, selector.FileNames));
     Notify(NtSelectorTaken);
+  } else if (e.Notice == NtDoubleChosen && e.Id == SelFileList) {
+    Notify(NtOk);  // the file just put into the line is taken as with OK
   } else if (e.Notice == NtChosen && e.Id == SelDirList) {
     ChangeDirectory();
   }
+}
+
+void FileSelector::TypeIntoLine(const Event& e) {
+  if (Dlg == nullptr || line_ == nullptr || e.Kind != EvKey) return;
+  std::int16_t x1, y1, x2, y2;
+  GetViewport(x1, y1, x2, y2);
+  SetViewport(Dlg->Client.X1, Dlg->Client.Y1, Dlg->Client.X2, Dlg->Client.Y2);
+  Dlg->MoveFocus(line_);
+  // Backspace on the line just selected empties it; the character begins
+  // the new text.
+  Event backspace{};
+  backspace.Kind = EvCtrlKey;
+  backspace.Code = 'h';
+  backspace.Time = e.Time;
+  line_->HandleEvent(backspace);
+  line_->HandleEvent(e);
+  SetViewport(x1, y1, x2, y2);
 }
 
 void FileSelector::ChangeDirectory() {

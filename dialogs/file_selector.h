@@ -35,6 +35,11 @@ class FileSelector : public DlgGroup {
   void Draw() override;                       // slot 7
   void HandleEvent(const Event& e) override;  // slot 8: the children's notices
 
+  // A character typed while something outside the selector (a push button)
+  // has the focus: the file-name line takes the focus and starts a new text
+  // with it, so that a name can be typed as soon as the dialog opens.
+  void TypeIntoLine(const Event& e);
+
   std::int16_t Rows = 0;
   std::string StartDir;  // the current directory at construction
 

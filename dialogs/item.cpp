@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint16_t HideFlags = IfHidden | IfDisabled | IfNoHit;  // 0x2480
 constexpr std::uint16_t DottedPattern = 0xCC, SolidPattern = 0xFF;
 constexpr std::uint8_t Space = 32;
+constexpr std::uint8_t EnterCode = 'm';  // EvCtrlKey of Enter
 
 std::uint8_t Ink() { return RoleColour(RoleDlgItemColor); }
 std::uint8_t Light() { return RoleColour(RoleDlgItemBkGnd); }
@@ -226,7 +227,10 @@ void PushButton::HandleEvent(const Event& e) {
   if (Has(IfDisabled)) return;
   const bool releasedInside = e.Kind == EvMouse && IsLeftRelease(e) && Contains(e);
   const bool space = e.Kind == EvKey && e.Code == Space;
-  if (!releasedInside && !space) return;
+  // Enter presses the button that shows the focus ring (the dialog then
+  // leaves the key as it is).
+  const bool enter = e.Kind == EvCtrlKey && e.Code == EnterCode && Has(IfFocused);
+  if (!releasedInside && !space && !enter) return;
   Draw();
   Notify(NtActivated);
 }
@@ -249,8 +253,12 @@ void IconButton::Draw() {
 }
 
 void IconButton::HandleEvent(const Event& e) {
+  if (IsLeftPress(e)) PressTime = e.Time;
   if (e.Kind == EvTimer) {
-    if (e.Id == RepeatTimerId && Has(IfAutoRepeat) && Has(IfPressed)) Notify(NtActivated);
+    // The tick counter runs down: the ticks since the press.
+    const auto held = static_cast<std::uint16_t>(PressTime - e.Time);
+    if (e.Id == RepeatTimerId && Has(IfAutoRepeat) && Has(IfPressed) && held >= RepeatDelayTicks)
+      Notify(NtActivated);
     return;
   }
   const bool releasedInside = e.Kind == EvMouse && IsLeftRelease(e) && Contains(e);

@@ -43,6 +43,7 @@ enum ItemFlags : std::uint16_t {
 enum ItemNotice : std::int16_t {
   NtActivated = 3,
   NtChosen = 8,
+  NtDoubleChosen = 9,  // list box: the entry just chosen was double-clicked
   NtCurrentMoved = 13,
   NtScrollSet = 15,
   NtScrollTrack = 16,
@@ -57,6 +58,9 @@ enum ItemNotice : std::int16_t {
 
 // The owner id of the application's 50 ms timer that drives auto-repeat.
 inline constexpr std::int16_t RepeatTimerId = 1;
+// A held auto-repeat button repeats only after this many ticks of the
+// 18.2 Hz clock (about 400 ms), so that an ordinary click acts once.
+inline constexpr std::uint16_t RepeatDelayTicks = 7;
 
 // True for an EvMouse or EvMouseOutside event with the left button just
 // pressed, respectively released.
@@ -190,6 +194,7 @@ class IconButton : public DlgItem {
   std::int16_t IconWidth = 0, IconHeight = 0;
   char Tag = 0;  // stored, not read
   const std::uint8_t* Bits = nullptr;
+  std::uint16_t PressTime = 0;  // tick counter at the last left press
 };
 
 // The raised or pressed look of push and icon buttons inside Bounds; returns

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/config.h"
 #include "platform/draw.h"
 #include "platform/graphics.h"
 #include "platform/heap.h"
@@ -18,7 +19,7 @@ constexpr std::int16_t ArrowWidth = 15, ArrowHeight = 8;
 constexpr std::size_t LoadReserve = 4096;
 constexpr std::uint8_t Space = 32;
 constexpr std::uint8_t ScanUp = 0x48, ScanDown = 0x50, ScanPgUp = 0x49, ScanPgDn = 0x51, ScanCtrlPgUp = 0x84,
-                       ScanCtrlPgDn = 0x76;
+                       ScanCtrlPgDn = 0x76, ScanHome = 0x47, ScanEnd = 0x4F;
 
 using ArrowImage = std::array<std::uint8_t, 16>;
 
@@ -86,6 +87,7 @@ void ListBox::Append(ListEntry*& last, const std::string& text) {
 }
 
 void ListBox::Load() {
+  ++loads_;
   FreeEntries();
   TopIndex = 0;
   Count = 0;
@@ -107,6 +109,16 @@ void ListBox::Load() {
 }
 
 void ListBox::Reload() {
+  // A reload while the list is pressed (the press moved the focus away from
+  // an item whose change reloads the list): the press may choose only what
+  // the user saw under the pointer.
+  pressSawOld_ = Has(IfPressed);
+  if (pressSawOld_) {
+    shownBeforeReload_.clear();
+    for (const ListEntry* entry = Top; entry != nullptr && static_cast<int>(shownBeforeReload_.size()) < Rows;
+         entry = entry->Next)
+      shownBeforeReload_.push_back(entry->Text);
+  }
   Load();
   Invalidate();
   Top = First;
@@ -291,22 +303,81 @@ void ListBox::ScrollDropped() {
 void ListBox::MouseButton(const Event& e) {
   const int w = CharWidth, h = CharHeight;
   const int x1 = Bounds.X1, y1 = Bounds.Y1;
-  if (!(x1 < e.X && e.X < x1 + w * Cols)) return;
   int line = -1;
-  for (int l = 0; l < Rows; ++l)
-    if (y1 + h * l < e.Y && e.Y < y1 + h * (l + 1)) line = l;
-  if (line < 0) return;
-  ListEntry* entry = Top;
+  if (x1 < e.X && e.X < x1 + w * Cols)
+    for (int l = 0; l < Rows; ++l)
+      if (y1 + h * l < e.Y && e.Y < y1 + h * (l + 1)) line = l;
+  ListEntry* entry = line < 0 ? nullptr : Top;
   for (int l = 0; l < line && entry != nullptr; ++l) entry = entry->Next;
-  if (entry == nullptr) return;  // below the last entry
+  const int index = TopIndex + line;
+  const bool press = !IsLeftRelease(e);
+  if (press) {
+    pressVoid_ = false;
+    doubleClick_ = false;
+    pressIndex_ = index;
+    if (pressSawOld_) {
+      pressSawOld_ = false;
+      const auto seen = static_cast<std::size_t>(line);
+      pressVoid_ = line < 0 || seen >= shownBeforeReload_.size() || entry == nullptr ||
+                   shownBeforeReload_[seen] != entry->Text;
+    }
+    // The second press of a double click, on the list as the first click
+    // left it. When the first click itself changed the list (a directory
+    // entered), it has done what the double click means: this one chooses
+    // nothing.
+    if (!pressVoid_ && entry != nullptr && lastChoice_.Valid && lastChoice_.Index == index &&
+        lastChoice_.Loads == loads_ && static_cast<std::uint16_t>(lastChoice_.Time - e.Time) <= DoubleClickTicks) {
+      pressVoid_ = lastChoice_.Reloaded;
+      doubleClick_ = !pressVoid_;
+    }
+    lastChoice_.Valid = false;
+  }
+  if (pressVoid_ || entry == nullptr) return;  // below the last entry, or nothing to choose
   CursorBar(CurRow, false);
   Current = entry;
   CurRow = I16(line);
   CursorBar(CurRow, true);
   Selection = Current->Text;
-  if (!IsLeftRelease(e)) return;
-  Notify(NtChosen);
+  if (press) return;
+  const bool doubled = doubleClick_ && index == pressIndex_;
+  doubleClick_ = false;
+  const std::uint32_t before = loads_;
+  Notify(NtChosen);  // may reload the list
   Notify(NtCurrentMoved);
+  lastChoice_ = {!doubled, e.Time, index, loads_, loads_ != before};
+  if (doubled) Notify(NtDoubleChosen);
+}
+
+void ListBox::MoveCursorTo(int index) {
+  if (index < 0 || index >= Count || index == TopIndex + CurRow) return;
+  ListEntry* target = &entries_[static_cast<std::size_t>(index)];
+  if (index >= TopIndex && index < TopIndex + Rows) {
+    CursorBar(CurRow, false);
+    CurRow = I16(index - TopIndex);
+    Current = target;
+    CursorBar(CurRow, true);
+    Notify(NtCurrentMoved);
+    return;
+  }
+  // The window moves just far enough to show the entry.
+  const int top = index < TopIndex ? index : index - Rows + 1;
+  Top = &entries_[static_cast<std::size_t>(top)];
+  TopIndex = I16(top);
+  CurRow = I16(index - top);
+  Current = target;
+  ScrollBar->SetPosition(TopIndex);
+  Notify(NtCurrentMoved);
+  Redraw();
+}
+
+void ListBox::JumpToLetter(std::uint8_t code) {
+  const char wanted = UpCaseChar(static_cast<char>(code));
+  const int current = TopIndex + CurRow;
+  for (int step = 1; step <= Count; ++step) {
+    const int index = (current + step) % Count;
+    const std::string& text = entries_[static_cast<std::size_t>(index)].Text;
+    if (!text.empty() && UpCaseChar(text[0]) == wanted) return MoveCursorTo(index);
+  }
 }
 
 void ListBox::Choose() {
@@ -332,10 +403,12 @@ void ListBox::HandleEvent(const Event& e) {
       }
       return;
     case EvKey:
-      if (e.Code == Space)
+      if (e.Code == Space) {
         Choose();
-      else if (Owner != nullptr)
-        Owner->HandleEvent(e);
+        return;
+      }
+      if (e.Code > Space) JumpToLetter(e.Code);
+      if (Owner != nullptr) Owner->HandleEvent(e);
       return;
     case EvCtrlKey:
       if (e.Code == 'm') Choose();
@@ -349,6 +422,8 @@ void ListBox::HandleEvent(const Event& e) {
         case ScanPgDn: PageDown(); break;
         case ScanCtrlPgUp: ToFirstPage(); break;
         case ScanCtrlPgDn: ToLastPage(); break;
+        case ScanHome: MoveCursorTo(0); break;
+        case ScanEnd: MoveCursorTo(Count - 1); break;
         default: break;  // F1 and the rest: the dialog's
       }
       return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "dialogs/item.h"
 #include "dialogs/scroll_bar.h"
@@ -16,6 +17,10 @@
 using ListEntryProc = void (*)(std::string& text, bool& done);
 
 inline constexpr std::size_t MaxListText = 63;
+
+// Two clicks on the same entry at most this many ticks of the 18.2 Hz clock
+// apart (about 440 ms) are a double click.
+inline constexpr std::uint16_t DoubleClickTicks = 8;
 
 // Ids of the list box's children.
 inline constexpr std::int16_t ListDownArrowId = 30000;
@@ -91,10 +96,38 @@ class ListBox : public DlgGroup {
   void ToFirstPage();
   void ToLastPage();
   void ScrollDropped();
+  // A press puts the cursor on the entry under the pointer, a release there
+  // chooses it (NtChosen, NtCurrentMoved); the second click of a double click
+  // on the same entry also sends NtDoubleChosen. A press on a list reloaded
+  // beneath it chooses nothing unless the same entry is still under the
+  // pointer; the second click of a double click whose first click reloaded
+  // the list chooses nothing.
   void MouseButton(const Event& e);
+  // The cursor onto entry Index (0-based); the window moves only as far as
+  // needed to show it.
+  void MoveCursorTo(int index);
+  // The cursor onto the next entry after the current one that starts with
+  // the character (upper-cased), wrapping around.
+  void JumpToLetter(std::uint8_t code);
   void Redraw();
   // Chooses the current entry: Selection := its text, NtChosen.
   void Choose();
 
-  std::deque<ListEntry> entries_;  // owns the entries; a deque keeps their addresses
+  std::deque<ListEntry> entries_;  // owns the entries in list order; a deque keeps their addresses
+
+  // The last release that chose an entry, for double clicks.
+  struct Choice {
+    bool Valid = false;
+    std::uint16_t Time = 0;  // tick counter (it runs down)
+    int Index = -1;
+    std::uint32_t Loads = 0;  // Load calls after its notices
+    bool Reloaded = false;    // its notices reloaded the list
+  };
+  Choice lastChoice_;
+  std::uint32_t loads_ = 0;          // Load calls so far
+  bool pressSawOld_ = false;         // reloaded while pressed; the press has not come yet
+  std::vector<std::string> shownBeforeReload_;  // the window's texts before that reload
+  bool pressVoid_ = false;           // the current press chooses nothing
+  bool doubleClick_ = false;         // the current press is the second of a double click
+  int pressIndex_ = -1;
 };

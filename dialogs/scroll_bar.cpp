@@ -101,38 +101,55 @@ void DlgScrollBar::InvertOutline() const {
     InvertFrame(I16(from), I16(Bounds.Y1 + 2), I16(to), I16(Bounds.Y2 - 2), 1);
 }
 
+void DlgScrollBar::PageBy(int direction) {
+  std::int32_t position = Position + direction * Page;
+  if (position > Total - Page) position = Total - Page;
+  if (position < 0) position = 0;
+  if (position == Position) return;
+  OldPosition = Position;
+  Position = position;
+  Draw();
+  Notify(NtScrollSet);
+}
+
 void DlgScrollBar::HandleEvent(const Event& e) {
   if (ThumbSize == 0) return;
   // The position arithmetic divides by these; a bar made against its
   // preconditions stays inert instead of dividing by zero.
   if (TrackLength <= 2 || Page < 1) return;
   const std::int32_t t = ThumbOffset();
-  if (e.Kind == EvMouse && Contains(e)) {
-    if (IsLeftPress(e) && !Dragging()) {
-      const std::int32_t grab = Along(e) - Start() - 1 - t;
-      if (grab < 0 || grab > ThumbSize) return;  // on the track beside the thumb
-      GrabOffset = I16(grab);
-      DragPos = I16(Along(e) - Start() - 1 - GrabOffset);
-      InvertOutline();
-    }
-    if (Dragging()) {
-      InvertOutline();
-      std::int32_t pos = Along(e) - Start() - 1 - GrabOffset;
-      pos = std::min(pos, TrackLength - 1 - ThumbSize);
-      pos = std::max<std::int32_t>(pos, 0);
-      DragPos = I16(pos);
-      InvertOutline();
-      Position = (DragPos * Total) / (TrackLength - 2);
-    }
-    Notify(NtScrollTrack);
+  const bool inside = e.Kind == EvMouse && Contains(e);
+  if (inside && IsLeftPress(e) && !Dragging()) {
+    const std::int32_t grab = Along(e) - Start() - 1 - t;
+    // A press on the track beside the thumb moves one page towards it.
+    if (grab < 0 || grab > ThumbSize) return PageBy(grab < 0 ? -1 : 1);
+    GrabOffset = I16(grab);
+    DragPos = I16(Along(e) - Start() - 1 - GrabOffset);
+    dragStart_ = DragPos;
+    dragStartPosition_ = Position;
+    InvertOutline();
   }
+  // While the button is held the outline follows the pointer along the bar,
+  // also when the pointer has drifted off it sideways.
+  if (e.Kind == EvMouse && Dragging()) {
+    InvertOutline();
+    std::int32_t pos = Along(e) - Start() - 1 - GrabOffset;
+    pos = std::min(pos, TrackLength - 1 - ThumbSize);
+    pos = std::max<std::int32_t>(pos, 0);
+    DragPos = I16(pos);
+    InvertOutline();
+    Position = (DragPos * Total) / (TrackLength - 2);
+  }
+  if (inside || (e.Kind == EvMouse && Dragging())) Notify(NtScrollTrack);
   if (IsLeftRelease(e) && Dragging()) {
     InvertOutline();
-    Position = (DragPos * Total + (TrackLength - 2) / Page) / (TrackLength - 2);
+    // A thumb put down where it was picked up changes nothing.
+    const bool moved = DragPos != dragStart_;
+    Position = moved ? (DragPos * Total + (TrackLength - 2) / Page) / (TrackLength - 2) : dragStartPosition_;
     DragPos = 0;
     GrabOffset = -1;
     Draw();
-    Notify(NtScrollSet);
+    if (moved) Notify(NtScrollSet);
   }
 }
 

@@ -1,6 +1,6 @@
 // Scroll bars: a raised thumb in a track that shows which part of a larger
-// range is visible and is dragged with the mouse. No arrows and no paging:
-// a press on the track beside the thumb does nothing.
+// range is visible and is dragged with the mouse; a press on the track
+// beside the thumb moves one page. No arrows.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,11 @@ class DlgScrollBar : public DlgItem {
   std::int16_t GetPosition() const;
 
   // Pointer events inside the bar send NtScrollTrack; a press on the thumb
-  // starts a drag whose inverted outline follows the pointer, the left
-  // release drops it (NtScrollSet).
+  // starts a drag whose inverted outline follows the pointer along the bar
+  // while the button is held, wherever the pointer goes; the left release
+  // drops it (NtScrollSet, not sent when the thumb was put down where it was
+  // picked up). A press on the track beside the thumb moves Position one
+  // Page towards the press and sends NtScrollSet.
   void HandleEvent(const Event& e) override;  // slot 8
 
   // Pixels from the bar's start edge to the thumb, which covers the pixels
@@ -51,6 +54,9 @@ class DlgScrollBar : public DlgItem {
   void EndDraw();
 
  private:
+  // Position one Page back (-1) or on (+1), clamped; redrawn and reported
+  // with NtScrollSet when it changed.
+  void PageBy(int direction);
   // The thumb size for the current Total, at least Minimum pixels.
   std::int32_t ThumbSizeFor(std::int32_t minimum) const;
   // The inverted outline of the thumb at DragPos; drawn twice it is gone.
@@ -60,6 +66,8 @@ class DlgScrollBar : public DlgItem {
   std::int32_t Start() const;
 
   bool vertical_;
+  std::int16_t dragStart_ = 0;           // DragPos when the drag began
+  std::int32_t dragStartPosition_ = 0;   // Position when the drag began
 };
 
 class VScrollBar : public DlgScrollBar {

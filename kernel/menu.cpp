@@ -288,20 +288,29 @@ int MenuTitleAtPoint(MenuRecord* tree, const Event& e) {
 }
 
 // The item under the pointer in the open box: its number, -2 for a
-// separator, -1 for none. On the row two items share, the lower one wins.
+// separator, -1 outside the box. An item is hit on its drawn bar, from the
+// box's left padding to the bar's right end; the padding and the frame
+// around the bars count as -2, so a press there chooses nothing and never
+// reaches what lies beneath the box. On the row two bars share, the lower
+// item wins.
 int MenuItemAtPoint(MenuRecord* tree, const Event& e, std::int16_t& command) {
   if (!menu.OpenTitle) return -1;
   HideMouse();
   const BoxPlace box = OpenBoxPlace(tree, menu.OpenIndex);
-  const int x1 = W() * (box.Left + 1), x2 = x1 + W() * (box.Width + 3);
+  // DrawMenuItem's fill for a text of visible length Width + 3 in column Left + 1.
+  const int x1 = W() * box.Left, x2 = W() * (box.Left + 1) + W() * (box.Width + 3) - 4;
   int result = -1;
   int i = 1;
   for (MenuRecord* item = menu.OpenTitle->FirstItem(); item; item = item->NextItem(), ++i) {
-    const int y1 = H() * i + 13, y2 = y1 + H();
+    const int y1 = H() * i + 12, y2 = y1 + H();
     if (!EventInRect(e, x1, y1, x2, y2)) continue;
     result = item->ItemFlags() & MfSeparator ? -2 : i;
     command = item->Command();
   }
+  // DrawMenuBox's outline.
+  const int boxLeft = W() * box.Left - 4, boxRight = W() * (box.Left + box.Width + 4);
+  const int boxTop = H() + 8, boxBottom = H() * (box.Count + 1) + 16;
+  if (result == -1 && EventInRect(e, boxLeft, boxTop, boxRight, boxBottom)) result = -2;
   ShowMouse();
   return result;
 }

@@ -191,11 +191,17 @@ void AnimationFrame(Animation& a, std::uint8_t* block) {
   std::memcpy(at, &slot, sizeof(BurstSlot));
 }
 
+// The digits 1 to 9 set how many bursts may fly; every other key and a press
+// of any mouse button ends the animation. Releases do not: the release of
+// the press that chose the about box from its menu comes after it opened.
 void AnimationInput(Animation& a, const Event& e) {
-  if (e.Kind == EvCtrlKey && e.Code == 'm') a.Stop = true;
-  if (e.Kind == EvKey && e.Code == 27) a.Stop = true;
-  if (e.Kind == EvMouse && (e.Buttons & (MbLeftPressed | MbRightPressed)) != 0) a.Stop = true;
-  if (e.Kind == EvKey && e.Code >= '1' && e.Code <= '9') a.MaxBursts = I16(e.Code - '0');
+  constexpr std::uint8_t AnyPress = MbLeftPressed | MbRightPressed | MbMiddlePressed;
+  const bool key = e.Kind == EvKey || e.Kind == EvCtrlKey || e.Kind == EvAltKey || e.Kind == EvExtKey;
+  if (e.Kind == EvKey && e.Code >= '1' && e.Code <= '9')
+    a.MaxBursts = I16(e.Code - '0');
+  else if (key)
+    a.Stop = true;
+  if (e.Kind == EvMouse && (e.Buttons & AnyPress) != 0) a.Stop = true;
 }
 
 void AboutAnimation(std::int16_t maxBursts, std::int16_t particles, std::int16_t areaW, std::int16_t areaH,

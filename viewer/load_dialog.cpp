@@ -11,6 +11,10 @@ namespace {
 constexpr std::int16_t OkButtonId = 97;
 constexpr std::int16_t CancelButtonId = 98;
 constexpr std::int16_t SelectorId = 99;
+constexpr std::uint8_t Space = 32;
+
+// The load dialog while it runs: key events carry no dialog reference.
+Dialog* runningDialog = nullptr;
 
 // The selector's directory with a "\" behind it, then the name in its line.
 // The path is cut to 255 once here, so the file that OK tests is the file the
@@ -24,6 +28,13 @@ std::string ChosenPath(const DlgItem* selector) {
 }  // namespace
 
 void SelectFileBoxHandler(Event e) {
+  // Characters typed while a push button has the focus (Space presses it)
+  // go into the file-name line.
+  if (e.Kind == EvKey && e.Code > Space && runningDialog != nullptr &&
+      dynamic_cast<PushButton*>(runningDialog->Focused) != nullptr) {
+    if (auto* selector = dynamic_cast<FileSelector*>(runningDialog->FindItem(SelectorId))) selector->TypeIntoLine(e);
+    return;
+  }
   if (e.Kind != EvItem) return;
   Dialog* dialog = DialogOf(e);
   if (dialog == nullptr) return;
@@ -47,7 +58,10 @@ std::string SelectFileBox(const std::string& title, const std::string& directory
   const FileSelector* selector =
       dialog.Add(std::make_unique<FileSelector>(20, 20, 6, SelectorId, CutTo(directory, MaxLine), CutTo(mask, MaxLine)));
   dialog.Draw();
+  Dialog* const outer = runningDialog;
+  runningDialog = &dialog;
   dialog.Execute();
+  runningDialog = outer;
   const std::string path = (dialog.Flags & DfCancelled) ? std::string() : ChosenPath(selector);
   dialog.Done();
   return path;

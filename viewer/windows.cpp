@@ -42,12 +42,16 @@ void Redraw(int n) {
 
 const char* const WindowNames[4] = {"Fenster 1", "Fenster 2", "Fenster 3", "Fenster 4"};
 
+// A left press makes the window current whatever else the event carries: a
+// press that comes with pointer motion in the same poll has the move bit set.
+bool IsLeftPressEvent(const Event& e) { return e.Kind == EvMouse && (e.Buttons & MbLeftPressed) != 0; }
+
 }  // namespace
 
 template <int N>
 void DrawingWindowHandler(Event e) {
   static_assert(N >= 1 && N <= 4);
-  if ((e.Kind == EvMouse && e.Buttons == MbLeftPressed) || e.Kind == EvCommand) MakeCurrent(N);
+  if (IsLeftPressEvent(e) || e.Kind == EvCommand) MakeCurrent(N);
   if (e.Kind == EvRedraw) Redraw(N);
 }
 
@@ -76,6 +80,10 @@ void TileWindows() {
     Viewer.DrawingWindow[i] = OpenWindow(DrawingWindowHandlers[i], 0, WindowNames[i], outer[i][0], outer[i][1],
                                          outer[i][2], outer[i][3]);
   CoverClient(Viewer.MainClient);
+  // The windows open in the frame colour of the colour table; the viewer's
+  // own rule is 7 for every window but the current one.
+  for (int i = 0; i < 4; ++i)
+    if (i != Viewer.CurrentWindow - CmWindow1) SetFrameColour(Viewer.DrawingWindow[i], InactiveFrameColour);
   SetFrameColour(Viewer.DrawingWindow[Viewer.CurrentWindow - CmWindow1], Viewer.ActiveFrameColour);
   for (int i = 0; i < 4; ++i) SendToClient(RedrawEvent(), Viewer.DrawingWindow[i]);
   Viewer.TiledView = true;

@@ -149,14 +149,14 @@ TEST_F(DialogLoopTest, EnterEscTabAndSpaceEndTheQuestion) {
   } cases[] = {
       {"Enter is OK", {Ctrl('m')}, {{0, 1001}, {0, 998}, {-1, 1003}}, false},
       {"Esc cancels", {Key(27)}, {{0, 1001}, {0, 999}, {-1, 1003}}, true},
-      {"Enter on a focused button does not press it",
+      {"Enter presses the first button when it has the focus",
        {Ctrl('i'), Ctrl('m')},
-       {{0, 1001}, {0, 1002}, {1, 1001}, {0, 998}, {-1, 1003}},
+       {{0, 1001}, {0, 1002}, {1, 1001}, {1, 3}, {1, 998}, {-1, 1003}},
        false},
-      {"Enter is OK whatever has the focus",
+      {"Enter presses the second button when it has the focus",
        {Ctrl('i'), Ctrl('i'), Ctrl('m')},
-       {{0, 1001}, {0, 1002}, {1, 1001}, {1, 1002}, {2, 1001}, {0, 998}, {-1, 1003}},
-       false},
+       {{0, 1001}, {0, 1002}, {1, 1001}, {1, 1002}, {2, 1001}, {2, 3}, {2, 999}, {-1, 1003}},
+       true},
       {"Space on the first button",
        {Ctrl('i'), Key(' ')},
        {{0, 1001}, {0, 1002}, {1, 1001}, {1, 3}, {1, 998}, {-1, 1003}},
@@ -416,8 +416,8 @@ TEST_F(DialogLoopTest, AHeldIconButtonRepeatsOnTheTimerWhileThePointerIsInside) 
   icon->SetAutoRepeat();
   d.Draw();
   Feed({Press(SX(d, 30), SY(d, 20))});
-  FeedTick();
-  FeedTick();
+  // The repeat waits RepeatDelayTicks (7) after the press: ticks 7 and 8 act.
+  for (int tick = 1; tick <= 8; ++tick) FeedTick();
   Feed({Move(SX(d, 150), SY(d, 20))});
   FeedTick();
   Feed({Move(SX(d, 30), SY(d, 25))});
@@ -427,7 +427,7 @@ TEST_F(DialogLoopTest, AHeldIconButtonRepeatsOnTheTimerWhileThePointerIsInside) 
   int activations = 0;
   for (const auto& [id, notice] : procLog.Items)
     if (id == 4 && notice == NtActivated) ++activations;
-  EXPECT_EQ(activations, 4) << "two ticks inside, none outside, one after re-entering, and the release";
+  EXPECT_EQ(activations, 4) << "two ticks inside after the delay, none outside, one after re-entering, and the release";
   EXPECT_FALSE(icon->Has(IfFocused)) << "a click does not focus a passive item";
   EXPECT_EQ(d.Focused, icon);
   d.Done();

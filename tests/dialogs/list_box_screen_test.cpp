@@ -65,7 +65,8 @@ TEST_F(ListBoxScreenTest, KeysDragAndClickOnTheHeadlessScreen) {
                  "move 300 140\n"
                  "press left\n"
                  "move 300 180\n"
-                 "move 600 450\n"
+                 // Off the bar sideways, out of the shot's way: the outline stays.
+                 "move 600 180\n"
                  "shot @DIR@/dragging.png\n"
                  "move 300 180\n"
                  "release left\n"

@@ -461,23 +461,28 @@ TEST_F(ListBoxTest, HideErasesTheListAndItsArrowColumn) {
   d.Done();
 }
 
-TEST_F(ListBoxTest, HoldingTheDownArrowScrollsOneLinePerTick) {
+TEST_F(ListBoxTest, HoldingTheDownArrowScrollsOneLinePerTickAfterTheDelay) {
   InstallTimerHook();
   ASSERT_NE(StartTimer(RepeatTimerId, TimerPeriodic, 50), -1);
-  Dialog d;
-  ListBox* box = Open(d, 10);
-  // The down arrow: (118, 77) to (134, 91).
-  const std::int16_t x = I16(d.Client.X1 + 126), y = I16(d.Client.Y1 + 84);
-  Feed({Press(x, y)});
-  FeedTick();
-  FeedTick();
-  FeedTick();
-  Feed({Release(x, y), Key(27)});
-  d.Execute();
-  EXPECT_EQ(IndexOf(*box), 4) << "three ticks and the release";
-  EXPECT_EQ(box->CurRow, 4);
-  ExpectConsistent(*box);
-  d.Done();
+  const struct {
+    int Ticks;  // held for
+    int Index;  // cursor afterwards
+  } cases[] = {{0, 1}, {6, 1}, {7, 2}, {9, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Ticks);
+    Dialog d;
+    ListBox* box = Open(d, 10);
+    // The down arrow: (118, 77) to (134, 91).
+    const std::int16_t x = I16(d.Client.X1 + 126), y = I16(d.Client.Y1 + 84);
+    Feed({Press(x, y)});
+    for (int tick = 0; tick < c.Ticks; ++tick) FeedTick();
+    Feed({Release(x, y), Key(27)});
+    d.Execute();
+    EXPECT_EQ(IndexOf(*box), c.Index) << "one line per tick from the 7th, and one for the release";
+    EXPECT_EQ(box->CurRow, c.Index);
+    ExpectConsistent(*box);
+    d.Done();
+  }
   RemoveTimerHook();
 }
 

@@ -86,7 +86,8 @@ TEST_F(MessageBoxTest, AnswersByKeyAndByClick) {
       {"click on Nein", {clickNo[0], clickNo[1]}, false},
       {"Tab and Space", {Ctrl('i'), Key(' ')}, true},
       {"Tab twice and Space", {Ctrl('i'), Ctrl('i'), Key(' ')}, false},
-      {"Tab twice and Enter", {Ctrl('i'), Ctrl('i'), Ctrl('m')}, true},
+      {"Tab and Enter on Ja", {Ctrl('i'), Ctrl('m')}, true},
+      {"Tab twice and Enter on Nein", {Ctrl('i'), Ctrl('i'), Ctrl('m')}, false},
       {"press on Ja, released on Nein", {clickYes[0], Move(61 + 140, 84 + 55), clickNo[1], Key(27)}, false},
   };
   for (const auto& c : cases) {

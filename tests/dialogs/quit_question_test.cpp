@@ -96,8 +96,8 @@ TEST_F(QuitQuestion, TabSpaceAndEnter) {
     EXPECT_EQ(space.Status, c.Ends ? 0 : 255);
     EXPECT_EQ(space.Output, c.Ends ? Closed : "");
     const ProgramResult enter = Run(Quit + c.Keys + "key Enter\nwait 1\nbreak\n");
-    EXPECT_EQ(enter.Status, 0) << "Enter is Ja whatever has the focus";
-    EXPECT_EQ(enter.Output, Closed);
+    EXPECT_EQ(enter.Status, c.Ends ? 0 : 255) << "Enter presses the button with the focus ring";
+    EXPECT_EQ(enter.Output, c.Ends ? Closed : "");
   }
 }
 

@@ -168,16 +168,18 @@ TEST_F(ScrollBarTest, WithEverythingVisibleOnlyFrameAndTrackAreDrawnAndEventsAre
   }
 }
 
-TEST_F(ScrollBarTest, APressStartsADragOnlyOnTheThumb) {
+TEST_F(ScrollBarTest, APressOnTheThumbDragsAndAPressOnTheTrackPages) {
   // Thumb at position 40: T = 40, pixels 41..50; the grab offset is Along - 1 - T.
+  // Page 10: a press on the track moves the position one page towards it.
   const struct {
     const char* Name;
     int Along;
     bool Drags;
+    std::int32_t After;  // Position after press and release
   } cases[] = {
-      {"the track just before the thumb", 40, false}, {"the thumb's first pixel", 41, true},
-      {"the thumb's last pixel", 50, true},           {"grab offset equal to the thumb size", 51, true},
-      {"the track after that", 52, false},             {"far down the track", 90, false},
+      {"the track just before the thumb", 40, false, 30}, {"the thumb's first pixel", 41, true, 40},
+      {"the thumb's last pixel", 50, true, 40},           {"grab offset equal to the thumb size", 51, true, 40},
+      {"the track after that", 52, false, 50},             {"far down the track", 90, false, 50},
   };
   for (const Axis& axis : axes) {
     for (const auto& c : cases) {
@@ -189,14 +191,36 @@ TEST_F(ScrollBarTest, APressStartsADragOnlyOnTheThumb) {
       const auto before = Snapshot();
       bar->HandleEvent(Mouse(*bar, axis, c.Along, MbLeftPressed));
       EXPECT_EQ(bar->Dragging(), c.Drags);
-      const Notices expected = c.Drags ? Notices{{7, NtScrollTrack}} : Notices{};
-      EXPECT_EQ(notices, expected) << "a missed press sends nothing";
-      EXPECT_EQ(Snapshot() != before, c.Drags) << "only a drag shows an outline";
+      const Notices expected = c.Drags ? Notices{{7, NtScrollTrack}} : Notices{{7, NtScrollSet}};
+      EXPECT_EQ(notices, expected);
+      EXPECT_NE(Snapshot(), before) << "an outline, or the thumb a page on";
       bar->HandleEvent(Mouse(*bar, axis, c.Along, MbLeftReleased));
       EXPECT_FALSE(bar->Dragging());
-      EXPECT_EQ(Snapshot(), before) << "the outline is gone and the thumb is in place";
+      EXPECT_EQ(bar->Position, c.After);
+      if (c.Drags) {
+        EXPECT_EQ(Snapshot(), before) << "a thumb put down where it was picked up changes nothing";
+        EXPECT_EQ(notices, (Notices{{7, NtScrollTrack}, {7, NtScrollTrack}})) << "no NtScrollSet";
+      }
       d.Done();
     }
+  }
+}
+
+TEST_F(ScrollBarTest, TrackPressesStopAtTheEnds) {
+  for (const Axis& axis : axes) {
+    SCOPED_TRACE(axis.Name);
+    notices.clear();
+    Dialog d;
+    DlgScrollBar* bar = Open(d, axis);
+    bar->SetPosition(85);  // T = 85, thumb 86..95
+    bar->HandleEvent(Mouse(*bar, axis, 98, MbLeftPressed));
+    EXPECT_EQ(bar->Position, 90) << "Total - Page";
+    bar->HandleEvent(Mouse(*bar, axis, 98, MbLeftReleased));
+    bar->SetPosition(4);
+    bar->HandleEvent(Mouse(*bar, axis, 1, MbLeftPressed));
+    EXPECT_EQ(bar->Position, 0);
+    bar->HandleEvent(Mouse(*bar, axis, 1, MbLeftReleased));
+    d.Done();
   }
 }
 
@@ -224,9 +248,12 @@ TEST_F(ScrollBarTest, TheOutlineFollowsTheDragAndTheDropMovesTheThumb) {
     EXPECT_EQ(Pixel(d, axis.At(*bar, 35, 8)), face) << "a frame one pixel thick";
     EXPECT_EQ(Pixel(d, axis.At(*bar, 31, 1)), face) << "two pixels in from the side";
     EXPECT_EQ(Pixel(d, axis.At(*bar, 5, 8)), 7) << "the thumb has not moved";
-    // Beyond the bar the outline stops; at the far end it is held at the track's end.
+    // Off the bar sideways the outline keeps following along it; beyond the
+    // bar's end it is held at the track's end.
+    bar->HandleEvent(Mouse(*bar, axis, 60, MbMoved, 100));
+    EXPECT_EQ(bar->DragPos, 55);
     bar->HandleEvent(Mouse(*bar, axis, 300, MbMoved));
-    EXPECT_EQ(bar->DragPos, 30);
+    EXPECT_EQ(bar->DragPos, 91);
     bar->HandleEvent(Mouse(*bar, axis, 101, MbMoved));
     EXPECT_EQ(bar->DragPos, 91) << "TrackLength - 1 - ThumbSize";
     EXPECT_EQ(bar->Position, 91) << "beyond Total - Page while dragging";
@@ -238,8 +265,11 @@ TEST_F(ScrollBarTest, TheOutlineFollowsTheDragAndTheDropMovesTheThumb) {
                                 {7, NtScrollTrack},
                                 {7, NtScrollTrack},
                                 {7, NtScrollTrack},
+                                {7, NtScrollTrack},
+                                {7, NtScrollTrack},
+                                {7, NtScrollTrack},
                                 {7, NtScrollSet}}));
-    EXPECT_EQ(trackedPositions, (std::vector<std::int32_t>{0, 0, 30, 91}));
+    EXPECT_EQ(trackedPositions, (std::vector<std::int32_t>{0, 0, 30, 55, 91, 91, 91}));
     // No inverted pixel is left: the screen is that of the bar drawn afresh.
     const auto dropped = Snapshot();
     EXPECT_NE(dropped, idle);
@@ -266,7 +296,7 @@ TEST_F(ScrollBarTest, RedrawsWaitForTheDrop) {
   d.Done();
 }
 
-TEST_F(ScrollBarTest, InARunningDialogTheDragFollowsThePointerUntilTheReleaseOutside) {
+TEST_F(ScrollBarTest, InARunningDialogTheDragFollowsThePointerOffTheBarAndTheDialog) {
   Dialog d;
   DlgScrollBar* bar = Open(d, axes[0]);
   const auto at = [&](int along, int across) {
@@ -275,14 +305,17 @@ TEST_F(ScrollBarTest, InARunningDialogTheDragFollowsThePointerUntilTheReleaseOut
   };
   const auto [px, py] = at(5, 8);
   const auto [mx, my] = at(55, 8);
-  const auto [ox, oy] = at(55, 100);  // beside the bar
-  Feed({Press(px, py), Move(mx, my), Move(ox, oy), Release(ox, oy), Key(27)});
+  const auto [bx, by] = at(65, 100);  // beside the bar
+  const auto [ox, oy] = at(75, -40);  // beside the bar, outside the dialog
+  Feed({Press(px, py), Move(mx, my), Move(bx, by), Move(ox, oy), Release(ox, oy), Key(27)});
   d.Execute();
-  EXPECT_EQ(bar->Position, (50 * 100 + 10) / 100);
+  EXPECT_EQ(bar->Position, (70 * 100 + 10) / 100);
   EXPECT_FALSE(bar->Dragging());
   EXPECT_EQ(d.Focused, bar);
-  EXPECT_EQ(notices, (Notices{{7, NtGotFocus}, {7, NtScrollTrack}, {7, NtScrollTrack}, {7, NtScrollSet},
-                              {0, NtCancel}, {-1, NtClosed}}));
+  EXPECT_EQ(notices, (Notices{{7, NtGotFocus}, {7, NtScrollTrack}, {7, NtScrollTrack}, {7, NtScrollTrack},
+                              {7, NtScrollTrack}, {7, NtScrollTrack}, {7, NtScrollSet}, {0, NtCancel},
+                              {-1, NtClosed}}));
+  EXPECT_EQ(trackedPositions, (std::vector<std::int32_t>{0, 50, 60, 70, 70}));
   d.Done();
 }
 

@@ -309,7 +309,7 @@ TEST_F(MenuTest, PressesOutsideAndRightPressesClose) {
       {"left press in the main area", MouseEvent(500, 400, MbLeftPressed), 1, EvMouse, 500, 400},
       {"left press in a window", MouseEvent(310, 220, MbLeftPressed), 1, EvMouse, 10, 20},
       {"left press on the bar beside the titles", MouseEvent(400, 10, MbLeftPressed), 0, EvMouse, 0, 0},
-      {"left press in the box above the items", MouseEvent(30, 24, MbLeftPressed), 1, EvMouse, 30, 24},
+      {"left press just outside the box's frame", MouseEvent(121, 40, MbLeftPressed), 1, EvMouse, 121, 40},
       {"right press on an item", MouseEvent(50, 34, MbRightPressed), 0, EvMouse, 0, 0},
   };
   for (const auto& c : cases) {
@@ -324,6 +324,50 @@ TEST_F(MenuTest, PressesOutsideAndRightPressesClose) {
     EXPECT_EQ(received[0].Kind, c.Kind);
     EXPECT_EQ(received[0].X, c.X);
     EXPECT_EQ(received[0].Y, c.Y);
+  }
+  EXPECT_EQ(MemAvail(), HeapArenaSize);
+}
+
+TEST_F(MenuTest, AnItemIsHitOnItsDrawnBarAndTheRestOfTheBoxChoosesNothing) {
+  Start(ViewerLikeMenu());
+  ASSERT_EQ(RegisterClient(MainHandler, RoleWindow, 0, "Fenster 1", 0, 25, 317, 249), 2);
+  CoverClient(1);  // as under the viewer's windows: the box lies over window 1
+  // "Fenster": the box's frame from x 68 to 176, y 22 to 114; item i's bar
+  // from x 72 to 172, y 14 i + 12 to 14 i + 26 (the row it shares with the
+  // next bar belongs to the next item).
+  const struct {
+    const char* Name;
+    Event E;
+    std::int16_t Command;  // -1: nothing chosen, the box stays open
+  } cases[] = {
+      {"the bar's left end", MouseEvent(72, 34, MbLeftPressed), 201},
+      {"the bar's left end while moving", MouseEvent(75, 48, MbLeftPressed | MbMoved), 202},
+      {"the bar's right end", MouseEvent(172, 34, MbLeftPressed), 201},
+      {"the bar's top row", MouseEvent(100, 26, MbLeftPressed), 201},
+      {"the row two bars share", MouseEvent(100, 40, MbLeftPressed), 202},
+      {"the padding left of the bars", MouseEvent(70, 34, MbLeftPressed), -1},
+      {"the padding right of the bars", MouseEvent(174, 34, MbLeftPressed), -1},
+      {"the padding above the first bar", MouseEvent(100, 24, MbLeftPressed), -1},
+      {"the padding below the last bar", MouseEvent(100, 112, MbLeftPressed), -1},
+      {"the frame", MouseEvent(68, 60, MbLeftPressed), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    received.clear();
+    Send(AltKeyEvent('F'));
+    Send(c.E);
+    if (c.Command == -1) {
+      EXPECT_TRUE(received.empty()) << "nothing reaches the window beneath the box";
+      EXPECT_EQ(MenuState().OpenIndex, 2);
+      EXPECT_EQ(MenuState().HighlightedItem, 1);
+      EXPECT_EQ(GrabClientId(), 0);
+      Send(KeyEvent(27));
+      continue;
+    }
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Kind, EvCommand);
+    EXPECT_EQ(received[0].Id, c.Command);
+    EXPECT_EQ(MenuState().OpenIndex, 0);
   }
   EXPECT_EQ(MemAvail(), HeapArenaSize);
 }

@@ -172,7 +172,7 @@ TEST_F(AboutAnimationTest, BurstStepsMoveFallLandAndFade) {
   EXPECT_EQ(steps, 51);
 }
 
-TEST_F(AboutAnimationTest, InputEndsOnEnterEscAndPressesAndDigitsLimitTheBursts) {
+TEST_F(AboutAnimationTest, InputEndsOnAnyKeyButTheDigitsAndOnAnyPressAndDigitsLimitTheBursts) {
   Event enter{};
   enter.Kind = EvCtrlKey;
   enter.Code = 'm';
@@ -189,11 +189,16 @@ TEST_F(AboutAnimationTest, InputEndsOnEnterEscAndPressesAndDigitsLimitTheBursts)
       {"right press while moving", MouseEvent(5, 5, MbMoved | MbRightPressed), true, 6},
       {"mouse move", MouseEvent(5, 5, MbMoved), false, 6},
       {"left release", MouseEvent(5, 5, MbLeftReleased), false, 6},
-      {"middle press", MouseEvent(5, 5, MbMiddlePressed), false, 6},
-      {"space", KeyEvent(' '), false, 6},
+      {"middle press", MouseEvent(5, 5, MbMiddlePressed), true, 6},
+      {"right release", MouseEvent(5, 5, MbRightReleased), false, 6},
+      {"space", KeyEvent(' '), true, 6},
+      {"a letter", KeyEvent('x'), true, 6},
+      {"Tab", CtrlKeyEvent('i'), true, 6},
+      {"Alt+letter", AltKeyEvent('D'), true, 6},
+      {"an arrow key", ExtKeyEvent(0x48), true, 6},
       {"1", KeyEvent('1'), false, 1},
       {"9", KeyEvent('9'), false, 9},
-      {"0", KeyEvent('0'), false, 6},
+      {"0", KeyEvent('0'), true, 6},
       {"nothing", Event{}, false, 6},
   };
   for (const auto& c : cases) {
