@@ -285,8 +285,9 @@ void ListBox::ToLastPage() {
 
 void ListBox::ScrollDropped() {
   RequestFocus();
-  CursorBar(CurRow, false);
   const int wanted = ScrollBar->GetPosition();
+  if (wanted == TopIndex) return;  // the thumb put down where it was: nothing changes
+  CursorBar(CurRow, false);
   Top = First;
   int moved = 0;
   while (moved < wanted && Top->Next != nullptr) {

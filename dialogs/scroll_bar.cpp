@@ -143,13 +143,13 @@ void DlgScrollBar::HandleEvent(const Event& e) {
   if (inside || (e.Kind == EvMouse && Dragging())) Notify(NtScrollTrack);
   if (IsLeftRelease(e) && Dragging()) {
     InvertOutline();
-    // A thumb put down where it was picked up changes nothing.
+    // A thumb put down where it was picked up keeps its position.
     const bool moved = DragPos != dragStart_;
     Position = moved ? (DragPos * Total + (TrackLength - 2) / Page) / (TrackLength - 2) : dragStartPosition_;
     DragPos = 0;
     GrabOffset = -1;
     Draw();
-    if (moved) Notify(NtScrollSet);
+    Notify(NtScrollSet);
   }
 }
 

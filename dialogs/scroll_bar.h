@@ -27,9 +27,9 @@ class DlgScrollBar : public DlgItem {
   // Pointer events inside the bar send NtScrollTrack; a press on the thumb
   // starts a drag whose inverted outline follows the pointer along the bar
   // while the button is held, wherever the pointer goes; the left release
-  // drops it (NtScrollSet, not sent when the thumb was put down where it was
-  // picked up). A press on the track beside the thumb moves Position one
-  // Page towards the press and sends NtScrollSet.
+  // drops it (NtScrollSet; a thumb put down where it was picked up keeps its
+  // Position). A press on the track beside the thumb moves Position one Page
+  // towards the press and sends NtScrollSet.
   void HandleEvent(const Event& e) override;  // slot 8
 
   // Pixels from the bar's start edge to the thumb, which covers the pixels

@@ -241,7 +241,11 @@ TEST_F(ListBoxTest, TheScrollBarDropSetsTheTopAndStopsAtTheLastEntry) {
     const char* Name;
     std::int32_t Position;
     int TopIndex;
-  } cases[] = {{"inside the list", 7, 7}, {"the last page", 15, 15}, {"beyond the end", 300, 19}, {"the top", 0, 0}};
+    int CurRow;  // a drop where the window already is changes nothing
+  } cases[] = {{"inside the list", 7, 7, 0},
+               {"the last page", 15, 15, 0},
+               {"beyond the end", 300, 19, 0},
+               {"the top, where the window is", 0, 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     notices.clear();
@@ -252,10 +256,10 @@ TEST_F(ListBoxTest, TheScrollBarDropSetsTheTopAndStopsAtTheLastEntry) {
     notices.clear();
     box->HandleEvent(ItemEvent(ListScrollBarId, NtScrollSet, &d));
     EXPECT_EQ(box->TopIndex, c.TopIndex);
-    EXPECT_EQ(box->CurRow, 0);
-    EXPECT_EQ(box->Current, box->Top);
+    EXPECT_EQ(box->CurRow, c.CurRow);
+    if (c.CurRow == 0) EXPECT_EQ(box->Current, box->Top);
     ExpectConsistent(*box);
-    EXPECT_EQ(notices, (Notices{{BoxId, NtCurrentMoved}}));
+    EXPECT_EQ(notices, (c.CurRow == 0 ? Notices{{BoxId, NtCurrentMoved}} : Notices{}));
     Event posted{};
     GetEvent(posted);
     EXPECT_EQ(posted.Kind, EvItem);

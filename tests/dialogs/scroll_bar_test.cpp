@@ -199,7 +199,7 @@ TEST_F(ScrollBarTest, APressOnTheThumbDragsAndAPressOnTheTrackPages) {
       EXPECT_EQ(bar->Position, c.After);
       if (c.Drags) {
         EXPECT_EQ(Snapshot(), before) << "a thumb put down where it was picked up changes nothing";
-        EXPECT_EQ(notices, (Notices{{7, NtScrollTrack}, {7, NtScrollTrack}})) << "no NtScrollSet";
+        EXPECT_EQ(notices, (Notices{{7, NtScrollTrack}, {7, NtScrollTrack}, {7, NtScrollSet}}));
       }
       d.Done();
     }
