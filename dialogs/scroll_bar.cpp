@@ -119,10 +119,21 @@ void DlgScrollBar::HandleEvent(const Event& e) {
   if (TrackLength <= 2 || Page < 1) return;
   const std::int32_t t = ThumbOffset();
   const bool inside = e.Kind == EvMouse && Contains(e);
+  // A click on the track beside the thumb moves one page towards it, when
+  // the button is released over the bar (so that the owner's focus request
+  // comes after the press).
+  if (IsLeftRelease(e) && pendingPage_ != 0) {
+    const int direction = pendingPage_;
+    pendingPage_ = 0;
+    if (inside) PageBy(direction);
+    return;
+  }
   if (inside && IsLeftPress(e) && !Dragging()) {
     const std::int32_t grab = Along(e) - Start() - 1 - t;
-    // A press on the track beside the thumb moves one page towards it.
-    if (grab < 0 || grab > ThumbSize) return PageBy(grab < 0 ? -1 : 1);
+    if (grab < 0 || grab > ThumbSize) {
+      pendingPage_ = grab < 0 ? -1 : 1;
+      return;
+    }
     GrabOffset = I16(grab);
     DragPos = I16(Along(e) - Start() - 1 - GrabOffset);
     dragStart_ = DragPos;

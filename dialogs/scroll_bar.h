@@ -28,8 +28,9 @@ class DlgScrollBar : public DlgItem {
   // starts a drag whose inverted outline follows the pointer along the bar
   // while the button is held, wherever the pointer goes; the left release
   // drops it (NtScrollSet; a thumb put down where it was picked up keeps its
-  // Position). A press on the track beside the thumb moves Position one Page
-  // towards the press and sends NtScrollSet.
+  // Position). A click on the track beside the thumb (pressed there and
+  // released over the bar) moves Position one Page towards the press and
+  // sends NtScrollSet.
   void HandleEvent(const Event& e) override;  // slot 8
 
   // Pixels from the bar's start edge to the thumb, which covers the pixels
@@ -68,6 +69,7 @@ class DlgScrollBar : public DlgItem {
   bool vertical_;
   std::int16_t dragStart_ = 0;           // DragPos when the drag began
   std::int32_t dragStartPosition_ = 0;   // Position when the drag began
+  int pendingPage_ = 0;                  // a press on the track: -1 back, +1 on, done at the release
 };
 
 class VScrollBar : public DlgScrollBar {

@@ -191,22 +191,24 @@ TEST_F(ScrollBarTest, APressOnTheThumbDragsAndAPressOnTheTrackPages) {
       const auto before = Snapshot();
       bar->HandleEvent(Mouse(*bar, axis, c.Along, MbLeftPressed));
       EXPECT_EQ(bar->Dragging(), c.Drags);
-      const Notices expected = c.Drags ? Notices{{7, NtScrollTrack}} : Notices{{7, NtScrollSet}};
-      EXPECT_EQ(notices, expected);
-      EXPECT_NE(Snapshot(), before) << "an outline, or the thumb a page on";
+      EXPECT_EQ(notices, (c.Drags ? Notices{{7, NtScrollTrack}} : Notices{})) << "a track press pages at the release";
+      EXPECT_EQ(Snapshot() != before, c.Drags) << "only a drag shows an outline";
       bar->HandleEvent(Mouse(*bar, axis, c.Along, MbLeftReleased));
       EXPECT_FALSE(bar->Dragging());
       EXPECT_EQ(bar->Position, c.After);
       if (c.Drags) {
         EXPECT_EQ(Snapshot(), before) << "a thumb put down where it was picked up changes nothing";
         EXPECT_EQ(notices, (Notices{{7, NtScrollTrack}, {7, NtScrollTrack}, {7, NtScrollSet}}));
+      } else {
+        EXPECT_NE(Snapshot(), before) << "the thumb a page on";
+        EXPECT_EQ(notices, (Notices{{7, NtScrollSet}}));
       }
       d.Done();
     }
   }
 }
 
-TEST_F(ScrollBarTest, TrackPressesStopAtTheEnds) {
+TEST_F(ScrollBarTest, TrackClicksStopAtTheEndsAndNeedTheReleaseOverTheBar) {
   for (const Axis& axis : axes) {
     SCOPED_TRACE(axis.Name);
     notices.clear();
@@ -214,12 +216,19 @@ TEST_F(ScrollBarTest, TrackPressesStopAtTheEnds) {
     DlgScrollBar* bar = Open(d, axis);
     bar->SetPosition(85);  // T = 85, thumb 86..95
     bar->HandleEvent(Mouse(*bar, axis, 98, MbLeftPressed));
-    EXPECT_EQ(bar->Position, 90) << "Total - Page";
     bar->HandleEvent(Mouse(*bar, axis, 98, MbLeftReleased));
+    EXPECT_EQ(bar->Position, 90) << "Total - Page";
     bar->SetPosition(4);
     bar->HandleEvent(Mouse(*bar, axis, 1, MbLeftPressed));
-    EXPECT_EQ(bar->Position, 0);
     bar->HandleEvent(Mouse(*bar, axis, 1, MbLeftReleased));
+    EXPECT_EQ(bar->Position, 0);
+    // Released off the bar: no page.
+    bar->SetPosition(40);
+    notices.clear();
+    bar->HandleEvent(Mouse(*bar, axis, 90, MbLeftPressed));
+    bar->HandleEvent(Mouse(*bar, axis, 90, MbLeftReleased, 100));
+    EXPECT_EQ(bar->Position, 40);
+    EXPECT_TRUE(notices.empty());
     d.Done();
   }
 }
