@@ -35,6 +35,25 @@ std::string ShotLines(int marker, const std::string& name) {
   return MarkerLines(marker) + "shot @DIR@/" + name + ".png\n";
 }
 
+// A whole screen: a shot that is missing (the program ended early) fails
+// the check instead of being read beyond its end.
+bool WholeScreen(const Picture& shot) {
+  const bool whole = shot.Width == 640 && shot.Height == 480;
+  EXPECT_TRUE(whole) << "no screenshot";
+  return whole;
+}
+
+// The screenshot Name of the run; a missing one fails and reads as a black
+// screen, so that the checks after it stay inside the picture.
+Picture Screen(const ViewerDir& viewer, const std::string& name) {
+  Picture shot = viewer.Shot(name);
+  if (WholeScreen(shot)) return shot;
+  shot.Width = 640;
+  shot.Height = 480;
+  shot.Rgb.assign(640 * 480 * 3, 0);
+  return shot;
+}
+
 // Window 1 shows the sample drawing exactly as dxfshot draws it there.
 void ExpectWindow1Shows(const Picture& shot, const std::string& sample) {
   SCOPED_TRACE(sample);
@@ -94,9 +113,9 @@ const std::vector<Journey>& Journeys() {
            ShotLines(2, "after-padding") + "key Alt+F\nclick 74 60\n" + ShotLines(3, "bar"),
        [](const ViewerDir& viewer, const ProgramResult&) {
          constexpr int HighBkGnd = 4;
-         EXPECT_EQ(viewer.Shot("padding").At(170, 30), VgaColour(HighBkGnd)) << "the box is open, item 1 lit";
-         EXPECT_EQ(FrameColours(viewer.Shot("after-padding")), Frames(2)) << "window 1 beneath was not chosen";
-         EXPECT_EQ(FrameColours(viewer.Shot("bar")), Frames(3)) << "\"Fenster 3\" chosen at x 74";
+         EXPECT_EQ(Screen(viewer, "padding").At(170, 30), VgaColour(HighBkGnd)) << "the box is open, item 1 lit";
+         EXPECT_EQ(FrameColours(Screen(viewer, "after-padding")), Frames(2)) << "window 1 beneath was not chosen";
+         EXPECT_EQ(FrameColours(Screen(viewer, "bar")), Frames(3)) << "\"Fenster 3\" chosen at x 74";
        }},
       {"Enter on a focused \"Nein\" goes on; Enter on a focused \"Abbruch\" cancels the load",
        nullptr,
@@ -104,25 +123,25 @@ const std::vector<Journey>& Journeys() {
            "key Alt+D\nkey L\ntype FLANGE.DXF\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Enter\n" +
            ShotLines(3, "after-abbruch"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         EXPECT_TRUE(SameBelowTheBar(viewer.Shot("after-nein"), viewer.Shot("before"))) << "still running, box gone";
-         ExpectWindow1Empty(viewer.Shot("after-abbruch"));
-         EXPECT_TRUE(SameBelowTheBar(viewer.Shot("after-abbruch"), viewer.Shot("before")));
+         EXPECT_TRUE(SameBelowTheBar(Screen(viewer, "after-nein"), Screen(viewer, "before"))) << "still running, box gone";
+         ExpectWindow1Empty(Screen(viewer, "after-abbruch"));
+         EXPECT_TRUE(SameBelowTheBar(Screen(viewer, "after-abbruch"), Screen(viewer, "before")));
        }},
       {"a name typed as soon as the load dialog opens goes into the name line",
        nullptr, "key Alt+D\nkey L\ntype FLANGE.DXF\nkey Enter\n" + ShotLines(1, "loaded"),
-       [](const ViewerDir& viewer, const ProgramResult&) { ExpectWindow1Shows(viewer.Shot("loaded"), "FLANGE.DXF"); }},
+       [](const ViewerDir& viewer, const ProgramResult&) { ExpectWindow1Shows(Screen(viewer, "loaded"), "FLANGE.DXF"); }},
       {"a name of 100 characters is typed whole, the line scrolling",
        [](const ViewerDir& viewer) { CopySample(viewer, "FLANGE.DXF", "DXF/" + std::string(96, 'L') + ".DXF"); },
        "key Alt+D\nkey L\ntype " + std::string(96, 'L') + ".DXF\n" + ShotLines(1, "long-name") + "key Enter\n" +
            ShotLines(2, "loaded"),
-       [](const ViewerDir& viewer, const ProgramResult&) { ExpectWindow1Shows(viewer.Shot("loaded"), "FLANGE.DXF"); }},
+       [](const ViewerDir& viewer, const ProgramResult&) { ExpectWindow1Shows(Screen(viewer, "loaded"), "FLANGE.DXF"); }},
       {"a name without * or ? leaves the mask: the list still lists every file",
        nullptr,
        TypeInLoadDialog("NICHTDA.DXF") + "key Enter\n" + ShotLines(1, "not-found") + "click " + FileRow(1) +
            "\nclick " + Ok + "\nkey Esc\n" + ShotLines(2, "loaded"),
        [](const ViewerDir& viewer, const ProgramResult& run) {
          EXPECT_GT(Count(Between(run.OpLog, 1, 2), "\"FLOORPLN.DXF\""), 0) << "the file chosen from the list";
-         ExpectWindow1Shows(viewer.Shot("loaded"), "FLOORPLN.DXF");
+         ExpectWindow1Shows(Screen(viewer, "loaded"), "FLOORPLN.DXF");
        }},
       {"a click on the file list that a typed mask reloads chooses nothing when another entry is there now",
        nullptr,
@@ -132,65 +151,68 @@ const std::vector<Journey>& Journeys() {
          // The name line's text is drawn at client (152, 23).
          const std::vector<std::string> click = Between(run.OpLog, 1, 2);
          EXPECT_EQ(Count(click, "OutText 152 23 \"TEXTE.DXF\""), 0) << "TEXTE.DXF came under the pointer";
-         ExpectWindow1Empty(viewer.Shot("cancelled"));
+         ExpectWindow1Empty(Screen(viewer, "cancelled"));
        }},
       {"a click on the reloaded file list chooses the entry when it is still the one under the pointer",
        nullptr, TypeInLoadDialog("FL*") + "click " + FileRow(1) + "\nclick " + Ok + "\n" + ShotLines(1, "loaded"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         ExpectWindow1Shows(viewer.Shot("loaded"), "FLOORPLN.DXF");
+         ExpectWindow1Shows(Screen(viewer, "loaded"), "FLOORPLN.DXF");
        }},
       {"End moves the list cursor to the last file",
        nullptr, "key Alt+D\nkey L\nkey Tab\nkey Tab\nkey Tab\nkey End\nkey Enter\n" + ShotLines(1, "loaded"),
-       [](const ViewerDir& viewer, const ProgramResult&) { ExpectWindow1Shows(viewer.Shot("loaded"), "TEXTE.DXF"); }},
+       [](const ViewerDir& viewer, const ProgramResult&) { ExpectWindow1Shows(Screen(viewer, "loaded"), "TEXTE.DXF"); }},
       {"Home goes back to the first file, a letter to the next file starting with it",
        nullptr, "key Alt+D\nkey L\nkey Tab\nkey Tab\nkey Tab\nkey End\nkey Home\nkey f\nkey Enter\n" +
                     ShotLines(1, "loaded"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         ExpectWindow1Shows(viewer.Shot("loaded"), "FLOORPLN.DXF");
+         ExpectWindow1Shows(Screen(viewer, "loaded"), "FLOORPLN.DXF");
        }},
       {"a double click on a file loads it",
        nullptr, "key Alt+D\nkey L\nclick " + FileRow(1) + "\nwait 4\nclick " + FileRow(1) + "\n" +
                     ShotLines(1, "loaded"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         ExpectWindow1Shows(viewer.Shot("loaded"), "FLOORPLN.DXF");
+         ExpectWindow1Shows(Screen(viewer, "loaded"), "FLOORPLN.DXF");
        }},
       {"two clicks on a file more than the double-click interval apart only choose it",
        nullptr, "key Alt+D\nkey L\nclick " + FileRow(1) + "\nwait 9\nclick " + FileRow(1) + "\n" +
                     ShotLines(1, "open") + "key Esc\n" + ShotLines(2, "cancelled"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         EXPECT_FALSE(SameBelowTheBar(viewer.Shot("open"), viewer.Shot("cancelled"))) << "the dialog was still open";
-         ExpectWindow1Empty(viewer.Shot("cancelled"));
+         EXPECT_FALSE(SameBelowTheBar(Screen(viewer, "open"), Screen(viewer, "cancelled"))) << "the dialog was still open";
+         ExpectWindow1Empty(Screen(viewer, "cancelled"));
        }},
       {"a double click on a directory enters it once",
-       nullptr, "key Alt+D\nkey L\nclick " + DirRow(1) + "\nclick " + DirRow(1) + "\n" + ShotLines(1, "teile") +
-                    "click " + FileRow(0) + "\nclick " + Ok + "\n" + ShotLines(2, "loaded"),
+       nullptr, "key Alt+D\nkey L\nclick " + DirRow(1) + "\n" + ShotLines(1, "teile") + "click " + DirRow(0) +
+                    "\nclick " + DirRow(0) + "\n" + ShotLines(2, "back") + "click " + FileRow(0) + "\nclick " + Ok +
+                    "\n" + ShotLines(3, "loaded"),
        [](const ViewerDir& viewer, const ProgramResult& run) {
-         EXPECT_GT(Count(Between(run.OpLog, 1, 2), "\"ALLKINDS.DXF\""), 0) << "TEILE's file";
-         ExpectWindow1Shows(viewer.Shot("loaded"), "ALLKINDS.DXF");
+         EXPECT_GT(Count(run.OpLog, "\"ALLKINDS.DXF\""), 0) << "TEILE entered";
+         // The second click of the double click on ".." did not go on to
+         // the parent of DXF: its first file is FLANGE.DXF.
+         ExpectWindow1Shows(Screen(viewer, "loaded"), "FLANGE.DXF");
        }},
       {"a press on the scroll bar's track below the thumb shows the next page",
        MakeManyFiles, OpenViele + "click " + At(BarX, 280) + "\n" + ShotLines(1, "paged") + "key Enter\n" +
                           ShotLines(2, "loaded"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         ExpectWindow1Shows(viewer.Shot("loaded"), "ALLKINDS.DXF");  // P09, the new page's first
+         ExpectWindow1Shows(Screen(viewer, "loaded"), "ALLKINDS.DXF");  // P09, the new page's first
        }},
       {"a click on the thumb without moving leaves the list as it was",
        MakeManyFiles, OpenViele + "click " + FileRow(3) + "\nclick " + At(BarX, ThumbY) + "\nkey Enter\n" +
                           ShotLines(1, "loaded"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         ExpectWindow1Shows(viewer.Shot("loaded"), "FLOORPLN.DXF");  // P04, where the cursor was
+         ExpectWindow1Shows(Screen(viewer, "loaded"), "FLOORPLN.DXF");  // P04, where the cursor was
        }},
       {"a thumb drag that drifts sideways off the bar and the dialog keeps following",
        MakeManyFiles, OpenViele + "move " + At(BarX, ThumbY) + "\npress left\nmove " + At(BarX, 262) +
                           "\nmove 600 272\nrelease left\nkey Enter\n" + ShotLines(1, "loaded"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         ExpectWindow1Shows(viewer.Shot("loaded"), "TEXTE.DXF");  // P13: the last page's first
+         ExpectWindow1Shows(Screen(viewer, "loaded"), "TEXTE.DXF");  // P13: the last page's first
        }},
       {"the down arrow held for less than the repeat delay moves one line",
        MakeManyFiles, OpenViele + "move " + At(BarX, DownArrowY) + "\npress left\nwait 5\nrelease left\nkey Enter\n" +
                           ShotLines(1, "loaded"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         ExpectWindow1Shows(viewer.Shot("loaded"), "TEXTE.DXF");  // P02
+         ExpectWindow1Shows(Screen(viewer, "loaded"), "TEXTE.DXF");  // P02
        }},
       {"the about box ends on Space and on the middle button, not on a digit",
        nullptr,
@@ -198,17 +220,17 @@ const std::vector<Journey>& Journeys() {
            ShotLines(2, "after-space") + "key Alt+I\nkey B\nwait 3\npress middle\nrelease middle\nwait 1\n" +
            ShotLines(3, "after-middle"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         const Picture before = viewer.Shot("before");
-         EXPECT_FALSE(SameBelowTheBar(viewer.Shot("running"), before)) << "the box stayed after the digit";
-         EXPECT_TRUE(SameBelowTheBar(viewer.Shot("after-space"), before));
-         EXPECT_TRUE(SameBelowTheBar(viewer.Shot("after-middle"), before));
+         const Picture before = Screen(viewer, "before");
+         EXPECT_FALSE(SameBelowTheBar(Screen(viewer, "running"), before)) << "the box stayed after the digit";
+         EXPECT_TRUE(SameBelowTheBar(Screen(viewer, "after-space"), before));
+         EXPECT_TRUE(SameBelowTheBar(Screen(viewer, "after-middle"), before));
        }},
       {"with another WinFrame colour the windows not current are drawn in 7 from the start",
        [](const ViewerDir& viewer) { std::ofstream(viewer.Path("ORBANEX.INI"), std::ios::app) << "WinFrame=4\r\n"; },
        ShotLines(1, "start") + "click 480 100\n" + ShotLines(2, "window2"),
        [](const ViewerDir& viewer, const ProgramResult&) {
-         EXPECT_EQ(FrameColours(viewer.Shot("start")), Frames(1));
-         EXPECT_EQ(FrameColours(viewer.Shot("window2")), Frames(2));
+         EXPECT_EQ(FrameColours(Screen(viewer, "start")), Frames(1));
+         EXPECT_EQ(FrameColours(Screen(viewer, "window2")), Frames(2));
        }},
   };
   return journeys;
