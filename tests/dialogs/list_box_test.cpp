@@ -52,7 +52,7 @@ std::vector<std::string> Names(int count) {
 std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
 
 constexpr std::uint8_t Up = 0x48, Down = 0x50, PgUp = 0x49, PgDn = 0x51, CtrlPgUp = 0x84, CtrlPgDn = 0x76,
-                       F1 = 0x3B, Home = 0x47;
+                       F1 = 0x3B, Home = 0x47, End = 0x4F, Insert = 0x52;
 constexpr std::int16_t BoxId = 11;
 
 // Top is TopIndex entries after First, Current CurRow entries after Top.
@@ -159,7 +159,11 @@ TEST_F(ListBoxTest, KeysMoveTheCursorAndTheWindowWithinTheList) {
       {"Ctrl+PgDn fills the window with the last page", 20, {CtrlPgDn, CtrlPgDn}, 15, 0, 1},
       {"Ctrl+PgDn with the last entry in view does nothing", 6, {PgDn, Down, Down, CtrlPgDn}, 1, 2, 3},
       {"Ctrl+PgUp goes to the first entry, once", 20, {CtrlPgDn, Down, Down, CtrlPgUp, CtrlPgUp}, 0, 0, 4},
-      {"F1 and other extended keys are left alone", 20, {F1, Home}, 0, 0, 0},
+      {"End goes to the last entry, the window showing it on its bottom line", 20, {End, End}, 15, 4, 1},
+      {"End with the last entry in view moves the cursor only", 4, {End}, 0, 3, 1},
+      {"Home goes back to the first entry", 20, {Down, End, Home, Home}, 0, 0, 3},
+      {"Home on the first page moves the cursor only", 20, {Down, Down, Home}, 0, 0, 3},
+      {"F1 and other extended keys are left alone", 20, {F1, Insert}, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -181,6 +185,117 @@ TEST_F(ListBoxTest, KeysMoveTheCursorAndTheWindowWithinTheList) {
     box->Invalidate();
     box->Draw();
     EXPECT_EQ(Difference(Snapshot(), shown), "");
+    d.Done();
+  }
+}
+
+TEST_F(ListBoxTest, ALetterMovesToTheNextEntryStartingWithIt) {
+  const std::vector<std::string> names = {"Anton", "Berta", "Bruno", "Cäsar", "Dora", "Emil", "Berlin", "Anna"};
+  const struct {
+    std::uint8_t Key;
+    int Index, TopIndex;
+  } steps[] = {
+      {'b', 1, 0}, {'b', 2, 0}, {'B', 6, 2},  // the window moves as far as needed
+      {'b', 1, 1},                            // round past the end
+      {'z', 1, 1},                            // no entry: nothing moves
+      {'a', 7, 3}, {'a', 0, 0},
+  };
+  notices.clear();
+  Dialog d;
+  ListBox* box = Open(d, 0);
+  source = names;
+  box->Reload();
+  notices.clear();
+  int moves = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.Key << " to " << step.Index);
+    const int before = IndexOf(*box);
+    box->HandleEvent(Key(step.Key));
+    ExpectConsistent(*box);
+    EXPECT_EQ(IndexOf(*box), step.Index);
+    EXPECT_EQ(box->TopIndex, step.TopIndex);
+    EXPECT_EQ(box->ScrollBar->Position, step.TopIndex);
+    moves += before != step.Index;
+    EXPECT_EQ(CountOf(notices, NtCurrentMoved), moves);
+  }
+  EXPECT_EQ(CountOf(notices, NtChosen), 0) << "a letter only moves the cursor";
+  d.Done();
+}
+
+// Client points of line L of the list box opened by Open.
+Event PressOn(int line, std::uint16_t time) {
+  Event e = Press(30, I16(20 + 14 * line + 7));
+  e.Time = time;
+  return e;
+}
+Event ReleaseOn(int line, std::uint16_t time) {
+  Event e = Release(30, I16(20 + 14 * line + 7));
+  e.Time = time;
+  return e;
+}
+
+TEST_F(ListBoxTest, TwoClicksOnOneEntryWithinEightTicksAreADoubleClick) {
+  // The tick counter runs down: a later click has a smaller Time.
+  const struct {
+    const char* Name;
+    std::vector<Event> Clicks;
+    int Doubles;
+  } cases[] = {
+      {"one click", {PressOn(1, 100), ReleaseOn(1, 100)}, 0},
+      {"twice on one entry, 8 ticks apart", {PressOn(1, 100), ReleaseOn(1, 99), PressOn(1, 92), ReleaseOn(1, 92)}, 1},
+      {"twice, 9 ticks apart", {PressOn(1, 100), ReleaseOn(1, 100), PressOn(1, 91), ReleaseOn(1, 91)}, 0},
+      {"on two entries", {PressOn(1, 100), ReleaseOn(1, 100), PressOn(2, 99), ReleaseOn(2, 99)}, 0},
+      {"the second released on another entry", {PressOn(1, 100), ReleaseOn(1, 100), PressOn(1, 99), ReleaseOn(2, 99)},
+       0},
+      {"across the counter's wrap", {PressOn(1, 2), ReleaseOn(1, 2), PressOn(1, 65533), ReleaseOn(1, 65533)}, 1},
+      {"three clicks: one double",
+       {PressOn(1, 100), ReleaseOn(1, 100), PressOn(1, 99), ReleaseOn(1, 99), PressOn(1, 98), ReleaseOn(1, 98)},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Dialog d;
+    ListBox* box = Open(d, 10);
+    for (const Event& e : c.Clicks) box->HandleEvent(e);
+    EXPECT_EQ(CountOf(notices, NtDoubleChosen), c.Doubles);
+    EXPECT_EQ(CountOf(notices, NtChosen), static_cast<int>(c.Clicks.size() / 2)) << "every release chooses";
+    if (c.Doubles > 0 && c.Clicks.size() == 4)
+      EXPECT_EQ(notices.back().second, NtDoubleChosen) << "after NtChosen and NtCurrentMoved";
+    d.Done();
+  }
+}
+
+TEST_F(ListBoxTest, APressOnAListReloadedBeneathItChoosesOnlyWhatWasUnderThePointer) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> After;  // the entries after the reload
+    int Line;
+    const char* Chosen;  // "" for nothing
+  } cases[] = {
+      {"another entry under the pointer now", {"Datei 03", "Datei 04"}, 0, ""},
+      {"the same entry still there", {"Datei 00", "Datei 01"}, 1, "Datei 01"},
+      {"below the last entry now", {"Datei 00"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Dialog d;
+    ListBox* box = Open(d, 5);
+    // As in the dialog's press sequence: the list is marked pressed, then the
+    // item that loses the focus reloads it, then the press reaches it.
+    box->SetPressed();
+    source = c.After;
+    box->Reload();
+    notices.clear();
+    box->HandleEvent(PressOn(c.Line, 50));
+    box->ClearPressed();
+    box->HandleEvent(ReleaseOn(c.Line, 50));
+    EXPECT_EQ(CountOf(notices, NtChosen), *c.Chosen ? 1 : 0);
+    EXPECT_EQ(box->SelectedText(), c.Chosen);
+    // The next click is an ordinary one.
+    notices.clear();
+    box->HandleEvent(PressOn(0, 20));
+    box->HandleEvent(ReleaseOn(0, 20));
+    EXPECT_EQ(CountOf(notices, NtChosen), 1);
     d.Done();
   }
 }
