@@ -12,13 +12,13 @@ constexpr std::int16_t OkButtonId = 97;
 constexpr std::int16_t CancelButtonId = 98;
 constexpr std::int16_t SelectorId = 99;
 
-// The selector's directory with a "\" behind it, then the name in its line.
-// The path is cut to 255 once here, so the file that OK tests is the file the
-// dialog reports.
+// The selector's directory with a "\" behind it, then the name in its line;
+// whole, however deep the directory lies, so that the file OK tests is the
+// file the dialog reports.
 std::string ChosenPath(const DlgItem* selector) {
   std::string dir = SelectorDirectory();
   if (dir.empty() || dir.back() != '\\') dir += '\\';
-  return CutTo(dir + SelectorFileName(selector), MaxLine);
+  return dir + SelectorFileName(selector);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ std::string SelectFileBox(const std::string& title, const std::string& directory
   dialog.Add(std::make_unique<PushButton>(360, 10, 70, 30, OkButtonId, Cp437Text("OK")))->SetEndsOk();
   dialog.Add(std::make_unique<PushButton>(360, 50, 70, 30, CancelButtonId, Cp437Text("Abbruch")))->SetEndsCancel();
   const FileSelector* selector =
-      dialog.Add(std::make_unique<FileSelector>(20, 20, 6, SelectorId, CutTo(directory, MaxLine), CutTo(mask, MaxLine)));
+      dialog.Add(std::make_unique<FileSelector>(20, 20, 6, SelectorId, directory, CutTo(mask, MaxLine)));
   dialog.Draw();
   dialog.Execute();
   const std::string path = (dialog.Flags & DfCancelled) ? std::string() : ChosenPath(selector);
