@@ -23,9 +23,12 @@ TEST(LoadDialogList, UnderscoresAndDescendersStayInsideTheirRows) {
                                        "\nmove 600 400\nshot @DIR@/list.png\nkey Esc\nkey Alt+D\nkey B\nkey Enter\n");
   ASSERT_EQ(run.Status, 0) << run.Errors;
   const Picture shot = viewer.Shot("list");
+  // Pixels of the underscore (the second character, glyph row 12) in the
+  // colour of the row's text.
   const auto underscore = [&](int row) {
+    const std::uint32_t text = VgaColour(row == 0 ? White : Black);
     int ink = 0;
-    for (int x = TextX + 8; x < TextX + 16; ++x) ink += shot.At(x, TextY + 14 * row + 12) == VgaColour(row == 0 ? White : Black);
+    for (int x = TextX + 8; x < TextX + 16; ++x) ink += shot.At(x, TextY + 14 * row + 12) == text;
     return ink;
   };
   EXPECT_EQ(shot.At(TextX + 40, TextY + 6), VgaColour(Black)) << "the first row is under the bar";

@@ -181,20 +181,21 @@ SessionEnd RunSession(std::uint32_t seed, const MemoryStore& store) {
     fs::copy_file(std::string(SOURCE_DIR "/resources/drawings/") + name, dir + "/DXF/" + name);
   fs::copy_file(SOURCE_DIR "/resources/drawings/ALLKINDS.DXF", dir + "/DXF/TEILE/ALLKINDS.DXF");
   program.Dir().Write("DXF/KAPUTT.DXF", "Dies ist keine Zeichnung.\r\n");
-  program.Dir().Write(
-      "ORBANEX.INI", WithLine(HeadlessIniWithMemory(program, store.Memory), "DXFDir", "DXFDir=" + DosPathOfHost(dir + "/DXF")));
+  const std::string dxfDir = "DXFDir=" + DosPathOfHost(dir + "/DXF");
+  program.Dir().Write("ORBANEX.INI", WithLine(HeadlessIniWithMemory(program, store.Memory), "DXFDir", dxfDir));
   const auto drawings = Contents(dir + "/DXF");
   const std::string script = SessionScript(seed).Make();
   program.Dir().Write("session.script", script);
   if (const char* keep = std::getenv("ORBANEX_SOAK_SCRIPTS"))
     std::ofstream(std::string(keep) + "/" + std::to_string(seed) + ".script") << script;
-  const pid_t pid = StartProgram(program.Path("orbanex"), dir,
-                                 {"VDI_SCRIPT=" + program.Path("session.script"), "TEMP=" + dir}, {"VDI_SHOT", "VDI_OPLOG"},
-                                 program.Path("stdout.txt"), program.Path("stderr.txt"));
+  const pid_t pid =
+      StartProgram(program.Path("orbanex"), dir, {"VDI_SCRIPT=" + program.Path("session.script"), "TEMP=" + dir},
+                   {"VDI_SHOT", "VDI_OPLOG"}, program.Path("stdout.txt"), program.Path("stderr.txt"));
   const int status = WaitAtMost(pid, 120);
   const std::string errors = program.Dir().Read("stderr.txt");
   std::string fault;
-  if (status != 0 && status != 255) fault += "status " + std::to_string(status) + (status == -2 ? " (hung)" : "") + "; ";
+  if (status != 0 && status != 255)
+    fault += "status " + std::to_string(status) + (status == -2 ? " (hung)" : "") + "; ";
   for (const char* report : {"Sanitizer", "runtime error", "MEMORY.VDI"})
     if (errors.find(report) != std::string::npos) fault += std::string("standard error has \"") + report + "\"; ";
   if (const auto left = Leftovers(dir); !left.empty()) fault += "left " + left.front() + "; ";
