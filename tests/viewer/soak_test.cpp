@@ -29,7 +29,7 @@
 // report, without a file left behind and without a change in the drawings
 // folder.
 //
-// ORBANEX_SOAK_SESSIONS (default 150 per store) and ORBANEX_SOAK_SEED
+// ORBANEX_SOAK_SESSIONS (default 200 per store) and ORBANEX_SOAK_SEED
 // (default 1) choose a longer or another run; ORBANEX_SOAK_JOBS the sessions
 // run at once (default 3); ORBANEX_SOAK_SCRIPTS names a folder that gets
 // every session's script. A failing session is printed with its seed and its
@@ -209,7 +209,7 @@ class SoakTest : public testing::TestWithParam<int> {};
 
 TEST_P(SoakTest, RandomSessionsEndCleanly) {
   const MemoryStore& store = ViewerStores[GetParam()];
-  const long sessions = Setting("ORBANEX_SOAK_SESSIONS", 150);
+  const long sessions = Setting("ORBANEX_SOAK_SESSIONS", 200);
   const long seed = Setting("ORBANEX_SOAK_SEED", 1);
   const long jobs = Setting("ORBANEX_SOAK_JOBS", 3);
   std::vector<SessionEnd> ends(static_cast<std::size_t>(sessions));
