@@ -134,11 +134,6 @@ std::optional<std::string> ExistingHostPath(std::string_view dosPath) { return R
 
 std::optional<std::string> NewHostPath(std::string_view dosPath) { return Resolve(dosPath, true); }
 
-std::optional<std::string> ExistingHostPathFrom(const std::string& hostBase, std::string_view dosPath) {
-  if (hostBase.empty()) return std::nullopt;
-  return Resolve(dosPath, false, hostBase);
-}
-
 std::string HostCurrentDir() {
   char cwd[PATH_MAX];
   return getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();

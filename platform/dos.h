@@ -16,10 +16,6 @@ std::optional<std::string> ExistingHostPath(std::string_view dosPath);
 // the last component is matched when present and taken as written otherwise.
 std::optional<std::string> NewHostPath(std::string_view dosPath);
 
-// As ExistingHostPath, a relative path taken from the host directory Base
-// (nothing when Base is empty).
-std::optional<std::string> ExistingHostPathFrom(const std::string& hostBase, std::string_view dosPath);
-
 // The working directory as the host spells it, whole; empty when the system
 // cannot tell it.
 std::string HostCurrentDir();
