@@ -2,11 +2,10 @@
 
 #include <csignal>
 #include <filesystem>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/await_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/program_shots.h"
 
@@ -15,26 +14,6 @@
 // the second before it has polled again. It still removes its swap files
 // and ends with 255.
 namespace {
-
-// Blocks until a file named Name appears in Dir (true), or the program
-// has gone (false); at most a minute, in case it hangs.
-bool AwaitFile(const std::string& dir, const std::string& name, pid_t program) {
-  const int watch = inotify_init1(IN_CLOEXEC);
-  if (watch < 0) return false;
-  inotify_add_watch(watch, dir.c_str(), IN_CREATE);
-  bool found = false;
-  for (int rounds = 0; rounds < 600 && !found; ++rounds) {
-    found = std::filesystem::exists(dir + "/" + name);
-    if (found || waitpid(program, nullptr, WNOHANG) != 0) break;
-    pollfd ready{watch, POLLIN, 0};
-    if (poll(&ready, 1, 100) > 0) {
-      char events[4096];
-      if (read(watch, events, sizeof events) < 0) break;
-    }
-  }
-  close(watch);
-  return found;
-}
 
 int Leftovers(const std::string& dir) {
   int files = SwapFileCount(dir);

@@ -18,22 +18,25 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "tests/support/await_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/program_shots.h"
 
 // The whole program under random input: short sessions of keys, clicks,
 // drags and typed names from a seeded generator, through the real program
 // on the headless driver, with the screen under the boxes in the heap, in
-// EMS and in swap files. Every session must end with a known status (0 by
-// "Beenden", 255 by Ctrl+Break or the used-up script), without a sanitizer's
-// report, without a file left behind and without a change in the drawings
-// folder.
+// EMS and in swap files; in one session of ten the program is stopped at a
+// point of its script and gets SIGTERM and SIGINT at once. Every session
+// must end with a known status (0 by "Beenden", 255 by Ctrl+Break, the
+// used-up script or the signals), without a sanitizer's report, without a
+// file left behind and without a change in the drawings folder.
 //
 // ORBANEX_SOAK_SESSIONS (default 200 per store) and ORBANEX_SOAK_SEED
 // (default 1) choose a longer or another run; ORBANEX_SOAK_JOBS the sessions
 // run at once (default 3); ORBANEX_SOAK_SCRIPTS names a folder that gets
 // every session's script. A failing session is printed with its seed and its
-// whole script, which replays it.
+// whole script, which replays it (a signalled one up to the moment of the
+// signals, which depends on the machine's timing).
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,14 +54,22 @@ class SessionScript {
  public:
   explicit SessionScript(std::uint32_t seed) : random_(seed) {}
 
+  // Script lines; in some sessions a line "shot @SIGNAL@" marks the moment
+  // the test sends two signals (SignalMarker).
   std::string Make() {
     std::string script;
     if (Chance(10)) script += "nomouse\n";
     script += "key Enter\n";  // the start-up notice
     const int commands = Between(8, 60);
-    for (int i = 0; i < commands; ++i) script += Command();
+    const int signalAt = Chance(10) ? Between(0, commands - 1) : -1;
+    for (int i = 0; i < commands; ++i) {
+      if (i == signalAt) script += std::string("shot ") + SignalMarker + "\n";
+      script += Command();
+    }
     return script;
   }
+
+  static constexpr const char* SignalMarker = "@SIGNAL@";
 
  private:
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -150,6 +161,19 @@ std::vector<std::string> Leftovers(const std::string& dir) {
   return left;
 }
 
+// Stops the program, sends SIGTERM and SIGINT and lets it go on: both reach
+// it before it can poll again, wherever it is.
+void SendTwoSignals(pid_t pid) {
+  kill(pid, SIGSTOP);
+  siginfo_t info{};
+  waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT);
+  if (info.si_code != CLD_STOPPED) return;  // it ended meanwhile
+  waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED);  // the stop is taken
+  kill(pid, SIGTERM);
+  kill(pid, SIGINT);
+  kill(pid, SIGCONT);
+}
+
 // Waits for the child at most Seconds; its exit status, -1 when a signal
 // ended it, -2 when it hung and was killed.
 int WaitAtMost(pid_t pid, int seconds) {
@@ -169,6 +193,7 @@ int WaitAtMost(pid_t pid, int seconds) {
 
 struct SessionEnd {
   int Status = -1;
+  bool Signalled = false;
   std::string Fault;  // empty when the session ended well
 };
 
@@ -184,13 +209,17 @@ SessionEnd RunSession(std::uint32_t seed, const MemoryStore& store) {
   const std::string dxfDir = "DXFDir=" + DosPathOfHost(dir + "/DXF");
   program.Dir().Write("ORBANEX.INI", WithLine(HeadlessIniWithMemory(program, store.Memory), "DXFDir", dxfDir));
   const auto drawings = Contents(dir + "/DXF");
-  const std::string script = SessionScript(seed).Make();
+  std::string script = SessionScript(seed).Make();
+  const auto marker = script.find(SessionScript::SignalMarker);
+  const bool signalled = marker != std::string::npos;
+  if (signalled) script.replace(marker, std::string(SessionScript::SignalMarker).size(), dir + "/signal.png");
   program.Dir().Write("session.script", script);
   if (const char* keep = std::getenv("ORBANEX_SOAK_SCRIPTS"))
     std::ofstream(std::string(keep) + "/" + std::to_string(seed) + ".script") << script;
   const pid_t pid =
       StartProgram(program.Path("orbanex"), dir, {"VDI_SCRIPT=" + program.Path("session.script"), "TEMP=" + dir},
                    {"VDI_SHOT", "VDI_OPLOG"}, program.Path("stdout.txt"), program.Path("stderr.txt"));
+  if (signalled && AwaitFile(dir, "signal.png", pid)) SendTwoSignals(pid);
   const int status = WaitAtMost(pid, 120);
   const std::string errors = program.Dir().Read("stderr.txt");
   std::string fault;
@@ -200,9 +229,9 @@ SessionEnd RunSession(std::uint32_t seed, const MemoryStore& store) {
     if (errors.find(report) != std::string::npos) fault += std::string("standard error has \"") + report + "\"; ";
   if (const auto left = Leftovers(dir); !left.empty()) fault += "left " + left.front() + "; ";
   if (Contents(dir + "/DXF") != drawings) fault += "the drawings folder changed; ";
-  if (fault.empty()) return {status, ""};
-  return {status, "session " + std::to_string(seed) + " (" + store.Name + "): " + fault + "\nstandard error:\n" +
-                      errors + "script:\n" + script};
+  if (fault.empty()) return {status, signalled, ""};
+  return {status, signalled, "session " + std::to_string(seed) + " (" + store.Name + (signalled ? ", signalled" : "") +
+                      "): " + fault + "\nstandard error:\n" + errors + "script:\n" + script};
 }
 
 class SoakTest : public testing::TestWithParam<int> {};
@@ -224,13 +253,14 @@ TEST_P(SoakTest, RandomSessionsEndCleanly) {
     });
   for (std::thread& worker : workers) worker.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  int failed = 0, quit = 0;
+  int failed = 0, quit = 0, signalled = 0;
   for (const SessionEnd& end : ends) {
     quit += end.Status == 0;
+    signalled += end.Signalled;
     if (!end.Fault.empty() && ++failed <= 3) ADD_FAILURE() << end.Fault;
   }
-  std::printf("%ld sessions (%s) in %.1f s, %ld at once: %d ended by \"Beenden\", %ld by Ctrl+Break\n", sessions,
-              store.Name, seconds, jobs, quit, sessions - quit - failed);
+  std::printf("%ld sessions (%s) in %.1f s, %ld at once: %d ended by \"Beenden\", %ld with 255; %d signalled\n",
+              sessions, store.Name, seconds, jobs, quit, sessions - quit - failed, signalled);
   EXPECT_EQ(failed, 0);
 }
 
