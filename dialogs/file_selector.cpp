@@ -1,6 +1,7 @@
 #include "dialogs/file_selector.h"
 
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 #include "dialogs/dialog.h"
@@ -26,15 +27,19 @@ std::int16_t I16(int value) { return static_cast<std::int16_t>(value); }
 
 // The directory and mask the lists show, the two running searches and the
 // whole names behind the list entries, which the list boxes keep only to
-// 63 characters.
+// 63 characters. The directory is also kept as the host spells it, whole,
+// and the directories listed by their host names: a name without a code
+// page 437 form, or with a "\" in it, is entered all the same.
 struct SelectorState {
   std::string Dir;
+  std::string HostDir;  // empty when Dir names no directory
   std::string Mask;
   SearchRec FileSearch;
   SearchRec DirSearch;
   std::int16_t DriveCounter = -1;  // the last drive given out; -1 while directories are listed
   std::vector<std::string> FileNames;
   std::vector<std::string> DirNames;
+  std::vector<std::string> DirHostNames;  // of the directories among DirNames; empty for a drive
 } selector;
 
 std::string WithBackslash(std::string dir) {
@@ -42,7 +47,11 @@ std::string WithBackslash(std::string dir) {
   return dir;
 }
 
-std::string SearchPath(std::string_view pattern) { return WithBackslash(selector.Dir) + std::string(pattern); }
+// A search in the selector's directory; DosPathNotFound when it names none.
+std::int16_t SearchFirst(std::string_view pattern, std::uint8_t attributes, SearchRec& search) {
+  if (selector.HostDir.empty()) return DosPathNotFound;
+  return FindFirstFrom(selector.HostDir, pattern, attributes, search);
+}
 
 bool IsDriveRoot(const std::string& dir) { return dir.size() == 3 && dir[1] == ':'; }
 
@@ -111,7 +120,7 @@ void NextDirWhole(std::string& text, bool& done) {
 
 void FirstDirWhole(std::string& text, bool& done) {
   selector.DriveCounter = -1;
-  if (FindFirst(SearchPath("*.*"), FaAnyFile, selector.DirSearch) != DosOk) {
+  if (SearchFirst("*.*", FaAnyFile, selector.DirSearch) != DosOk) {
     done = true;  // unreadable: no entries, no drives either
     return;
   }
@@ -131,21 +140,46 @@ void Deliver(const std::string& whole, bool done, std::vector<std::string>& name
   if (!done) names.push_back(whole);
 }
 
+// The index of the current entry of List among the names the sources
+// delivered; -1 when the list shows something they did not deliver.
+int WholeIndex(const ListBox& list, const std::vector<std::string>& names) {
+  const int index = list.TopIndex + list.CurRow;
+  if (index >= 0 && index < static_cast<int>(names.size()) &&
+      CutTo(names[static_cast<std::size_t>(index)], MaxListText) == list.SelectedText())
+    return index;
+  return -1;
+}
+
 // The whole name behind the current entry of List, or its text when the
 // list shows something the sources did not deliver.
 std::string WholeName(const ListBox& list, const std::vector<std::string>& names) {
-  const std::string& shown = list.SelectedText();
-  const int index = list.TopIndex + list.CurRow;
-  if (index >= 0 && index < static_cast<int>(names.size()) &&
-      CutTo(names[static_cast<std::size_t>(index)], MaxListText) == shown)
-    return names[static_cast<std::size_t>(index)];
-  return shown;
+  const int index = WholeIndex(list, names);
+  return index >= 0 ? names[static_cast<std::size_t>(index)] : list.SelectedText();
+}
+
+// The host directory Dir names, or empty.
+std::string HostDirOf(const std::string& dir) {
+  const auto host = ExistingHostPath(WithBackslash(dir));
+  struct stat info;
+  if (!host || stat(host->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
+  return *host;
+}
+
+// Makes Host the working directory; false, and nothing changed, when it
+// cannot be entered or the system cannot tell its path afterwards.
+bool EnterHostDir(const std::string& host) {
+  const std::string before = HostCurrentDir();
+  if (!HostChDir(host)) return false;
+  if (!HostCurrentDir().empty()) return true;
+  HostChDir(before);
+  return false;
 }
 
 }  // namespace
 
 void SetSelectorSearch(const std::string& directory, const std::string& mask) {
-  selector.Dir = CutTo(directory, MaxLine);
+  selector.Dir = directory;
+  selector.HostDir = HostDirOf(directory);
   selector.Mask = CutTo(mask, MaxLine);
 }
 
@@ -153,7 +187,7 @@ std::string SelectorDirectory() { return selector.Dir; }
 
 void FirstFile(std::string& text, bool& done) {
   selector.FileNames.clear();
-  const bool found = FindFirst(SearchPath(selector.Mask), ListedFiles, selector.FileSearch) == DosOk;
+  const bool found = SearchFirst(selector.Mask, ListedFiles, selector.FileSearch) == DosOk;
   done = !found;
   Deliver(found ? selector.FileSearch.Name : std::string(), done, selector.FileNames, text);
 }
@@ -164,17 +198,28 @@ void NextFile(std::string& text, bool& done) {
   Deliver(found ? selector.FileSearch.Name : std::string(), done, selector.FileNames, text);
 }
 
+namespace {
+
+// A directory entry's host name beside its whole name; a drive has none.
+void DeliverDirEntry(const std::string& whole, bool done, std::string& text) {
+  Deliver(whole, done, selector.DirNames, text);
+  if (!done) selector.DirHostNames.push_back(selector.DriveCounter == -1 ? selector.DirSearch.HostName : "");
+}
+
+}  // namespace
+
 void FirstDirEntry(std::string& text, bool& done) {
   selector.DirNames.clear();
+  selector.DirHostNames.clear();
   std::string whole;
   FirstDirWhole(whole, done);
-  Deliver(whole, done, selector.DirNames, text);
+  DeliverDirEntry(whole, done, text);
 }
 
 void NextDirEntry(std::string& text, bool& done) {
   std::string whole;
   NextDirWhole(whole, done);
-  Deliver(whole, done, selector.DirNames, text);
+  DeliverDirEntry(whole, done, text);
 }
 
 std::string ShortenPath(std::string_view path) {
@@ -193,8 +238,8 @@ std::string ShortenPath(std::string_view path) {
 
 FileSelector::FileSelector(std::int16_t x, std::int16_t y, std::int16_t rows, std::int16_t id,
                            const std::string& directory, const std::string& mask)
-    : DlgGroup(x, y, id), Rows(rows), StartDir(GetCurrentDir()) {
-  std::string dir = CutTo(directory, MaxLine);
+    : DlgGroup(x, y, id), Rows(rows), StartDir(GetCurrentDir()), startHostDir_(HostCurrentDir()) {
+  std::string dir = directory;
   if (!dir.empty() && dir.back() == '\\') dir.pop_back();
   SetSelectorSearch(dir, mask);
   Flags |= IfNoHit | IfPassive;
@@ -216,7 +261,7 @@ FileSelector::FileSelector(std::int16_t x, std::int16_t y, std::int16_t rows, st
 void FileSelector::Done() {
   // Should the start directory have gone meanwhile, the program stays where
   // it is: the paths it keeps are absolute.
-  ChDir(StartDir);
+  if (!HostChDir(startHostDir_)) ChDir(StartDir);
   DlgGroup::Done();
 }
 
@@ -261,27 +306,44 @@ void FileSelector::TypeIntoLine(const Event& e) {
   SetViewport(x1, y1, x2, y2);
 }
 
+namespace {
+
+// Tests the chosen directory or drive and makes it the working directory;
+// false, and nothing changed, when it is not there or cannot be entered.
+bool EnterChosen(bool drive, const std::string& target, const std::string& hostTarget) {
+  std::uint8_t attributes = 0;
+  if (drive) return GetFileAttr(target + "\\", attributes) && ChDir(target);
+  struct stat info;
+  return !hostTarget.empty() && stat(hostTarget.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         EnterHostDir(hostTarget);
+}
+
+}  // namespace
+
 void FileSelector::ChangeDirectory() {
   const std::uint8_t* shape = GetMouseShape();
   SetMouseShape(StandardMouseShape(HourglassShape));
-  const std::string chosen = WholeName(*dirs_, selector.DirNames);
-  const bool drive = chosen.size() == 4 && chosen.front() == '[' && chosen.back() == ']';
+  const int index = WholeIndex(*dirs_, selector.DirNames);
+  const std::string chosen = index >= 0 ? selector.DirNames[static_cast<std::size_t>(index)] : dirs_->SelectedText();
+  // A directory is entered by its host name inside the listed directory; a
+  // drive entry has none.
+  const std::string hostName = index >= 0 ? selector.DirHostNames[static_cast<std::size_t>(index)] : "";
+  const bool drive = (index < 0 || hostName.empty()) && chosen.size() == 4 && chosen.front() == '[' &&
+                     chosen.back() == ']';
   const std::string target = drive ? chosen.substr(1, 2) : chosen;
-  const std::string tested = drive ? target + "\\" : WithBackslash(selector.Dir) + chosen;
-  std::uint8_t attributes = 0;
-  bool ready = GetFileAttr(tested, attributes);
+  const std::string hostTarget =
+      drive || selector.HostDir.empty() || hostName.empty() ? "" : HostJoin(selector.HostDir, hostName);
+  bool ready = EnterChosen(drive, target, hostTarget);
   while (!ready) {
     SetMouseShape(shape);
     const bool retry = AskTwoChoices("Wiederholen", "Abbrechen", "Laufwerk nicht bereit.");
     SetMouseShape(StandardMouseShape(HourglassShape));
     if (!retry) break;
-    ready = GetFileAttr(tested, attributes);
+    ready = EnterChosen(drive, target, hostTarget);
   }
   if (ready) {
-    // A directory is entered by the path just tested: the listed directory
-    // and the entry, which also holds for the root given as "" or "C:".
-    ChDir(drive ? target : tested);
-    selector.Dir = CutTo(GetCurrentDir(), MaxLine);
+    selector.HostDir = HostCurrentDir();
+    selector.Dir = DosPathOfHost(selector.HostDir);
     dirs_->Reload();
     files_->Reload();
     dirText_->SetText(ShortenPath(selector.Dir));

@@ -46,6 +46,7 @@ class FileSelector : public DlgGroup {
  private:
   void ChangeDirectory();
 
+  std::string startHostDir_;  // StartDir as the host spells it
   FileNameLine* line_ = nullptr;
   ListBox* files_ = nullptr;
   ListBox* dirs_ = nullptr;
@@ -55,7 +56,7 @@ class FileSelector : public DlgGroup {
 // The text of the selector's file-name line; empty when there is none. A file
 // chosen from the list is there whole, however long its name.
 std::string SelectorFileName(const DlgItem* selector);
-// The directory the lists show.
+// The directory the lists show, whole.
 std::string SelectorDirectory();
 
 // The entry sources of the two lists: the files matching the mask, unsorted;

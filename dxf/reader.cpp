@@ -361,8 +361,8 @@ void ResetDrawingState() {
   ResetPolyline();
 }
 
-std::uint8_t DrawDxfFile(const std::string& fileName) {
-  const std::string name = CutTo(fileName, MaxLine);
+// The name is taken whole: a drawing may lie deeper than 255 characters.
+std::uint8_t DrawDxfFile(const std::string& name) {
   HideMouse();
   bool eofSeen = false;
   ResetDrawingState();

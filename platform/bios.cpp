@@ -25,9 +25,17 @@ struct Keyboard {
 } keyboard;
 
 volatile std::sig_atomic_t breakRequested = 0;
+// Removes the files a signal must not leave behind; async-signal-safe.
+void (*volatile signalCleanup)() = nullptr;
 
+// The first signal asks for the end at the next poll, where the exit
+// procedure runs. A second one before that poll ends the program at once,
+// after removing the files a poll would have removed.
 void OnSignal(int) {
-  if (breakRequested) _exit(BreakStatus);  // asked twice: the program does not poll
+  if (breakRequested) {
+    if (void (*cleanup)() = signalCleanup) cleanup();
+    _exit(BreakStatus);
+  }
   breakRequested = 1;
 }
 
@@ -120,6 +128,21 @@ void InstallBreakHandlers() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
+  // One handler at a time: the second signal finds the first one's flag.
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
+
+void SetSignalCleanup(void (*cleanup)()) { signalCleanup = cleanup; }
+
+BreakSignalsHeld::BreakSignalsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, &saved_);
+}
+
+BreakSignalsHeld::~BreakSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }

@@ -4,6 +4,7 @@
 // timer ticks and the mouse callback for what happened since the last one.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 struct KeyStroke {
@@ -35,7 +36,24 @@ void PollHost();
 
 // Ends the program with status 255 when Ctrl+Break or a signal asked for it.
 void CheckBreak();
-// Installs the SIGINT and SIGTERM handlers that ask for the end.
+// Installs the SIGINT and SIGTERM handlers that ask for the end; a second
+// signal before the next poll ends the program at once with 255, after
+// Cleanup (set by SetSignalCleanup) has run.
 void InstallBreakHandlers();
+// Cleanup runs inside the signal handler: it may only call
+// async-signal-safe functions. Null for none.
+void SetSignalCleanup(void (*cleanup)());
+// While one lives, SIGINT and SIGTERM wait: a file and the record of its
+// name change together, as one step for the handler.
+class BreakSignalsHeld {
+ public:
+  BreakSignalsHeld();
+  ~BreakSignalsHeld();
+  BreakSignalsHeld(const BreakSignalsHeld&) = delete;
+  BreakSignalsHeld& operator=(const BreakSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 // Forgets the host's last tick and mouse readings (a new driver was bound).
 void ResetHostInput();

@@ -28,8 +28,20 @@ std::string UpCasedCp437(std::string text) {
   return text;
 }
 
+}  // namespace
+
+std::string ShownName(std::string_view hostName) {
+  std::string shown = ToCp437(hostName);
+  for (char& ch : shown)
+    if (ch == '\\') ch = '?';  // a separator inside a name has no form either
+  return shown;
+}
+
+namespace {
+
 // The entry of Dir whose name matches Component: the exact spelling first,
-// then without regard to case.
+// then without regard to case; then, for a component with "?", the one
+// entry whose shown name it is ("?" for each character without a form).
 std::optional<std::string> MatchComponent(const std::string& dir, std::string_view component) {
   const std::string exact = ToUtf8(component);
   const std::string base = dir == "/" ? "/" : dir + "/";
@@ -37,17 +49,23 @@ std::optional<std::string> MatchComponent(const std::string& dir, std::string_vi
   DIR* stream = opendir(dir.c_str());
   if (!stream) return std::nullopt;
   const std::string wanted = UpCasedCp437(std::string(component));
-  std::optional<std::string> match;
+  const bool mayBeShown = component.find('?') != std::string_view::npos;
+  std::optional<std::string> match, shownMatch;
+  int shownMatches = 0;
   while (dirent* entry = readdir(stream)) {
     const std::string name = entry->d_name;
     const std::string asCp437 = ToCp437(name, '\0');
-    if (asCp437.find('\0') != std::string::npos) continue;  // no code page 437 form
-    if (UpCasedCp437(asCp437) == wanted) {
+    if (asCp437.find('\0') == std::string::npos && UpCasedCp437(asCp437) == wanted) {
       match = name;
       break;
     }
+    if (mayBeShown && UpCasedCp437(ShownName(name)) == wanted) {
+      shownMatch = name;
+      ++shownMatches;
+    }
   }
   closedir(stream);
+  if (!match && shownMatches == 1) match = shownMatch;
   return match;
 }
 
@@ -56,7 +74,9 @@ struct SplitPath {
   std::vector<std::string> Components;
 };
 
-std::optional<SplitPath> Split(std::string_view dosPath) {
+// A relative path starts at Base, or at the working directory when Base is
+// empty.
+std::optional<SplitPath> Split(std::string_view dosPath, const std::string& base) {
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     if (dosPath[0] != 'C' && dosPath[0] != 'c') return std::nullopt;  // C: is the only drive
     dosPath.remove_prefix(2);
@@ -64,6 +84,8 @@ std::optional<SplitPath> Split(std::string_view dosPath) {
   SplitPath split;
   if (!dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/')) {
     split.Start = "/";
+  } else if (!base.empty()) {
+    split.Start = base;
   } else {
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) return std::nullopt;
@@ -86,8 +108,8 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-std::optional<std::string> Resolve(std::string_view dosPath, bool lastMayBeNew) {
-  auto split = Split(dosPath);
+std::optional<std::string> Resolve(std::string_view dosPath, bool lastMayBeNew, const std::string& base = "") {
+  auto split = Split(dosPath, base);
   if (!split) return std::nullopt;
   std::string host = split->Start;
   for (std::size_t i = 0; i < split->Components.size(); ++i) {
@@ -112,12 +134,23 @@ std::optional<std::string> ExistingHostPath(std::string_view dosPath) { return R
 
 std::optional<std::string> NewHostPath(std::string_view dosPath) { return Resolve(dosPath, true); }
 
+std::string HostCurrentDir() {
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+}
+
+bool HostChDir(const std::string& hostPath) { return !hostPath.empty() && chdir(hostPath.c_str()) == 0; }
+
+std::string HostJoin(const std::string& dir, const std::string& name) { return Join(dir, name); }
+
 std::string DosPathOfHost(std::string_view hostPath) {
   std::string dos = "C:";
   std::string utf8(hostPath);
   if (utf8.empty() || utf8.front() != '/') dos += '\\';
-  for (char& ch : utf8)
+  for (char& ch : utf8) {
+    if (ch == '\\') ch = '?';  // inside a name
     if (ch == '/') ch = '\\';
+  }
   dos += ToCp437(utf8);
   return dos;
 }
@@ -272,6 +305,7 @@ std::int16_t Deliver(SearchRec& search) {
   search.Attr = entry.Attr;
   search.Size = entry.Size;
   search.Name = entry.Name;
+  search.HostName = entry.HostName;
   return DosOk;
 }
 
@@ -287,13 +321,18 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
 }
 
 std::int16_t FindFirst(std::string_view pattern, std::uint8_t attributes, SearchRec& search) {
+  return FindFirstFrom("", pattern, attributes, search);
+}
+
+std::int16_t FindFirstFrom(const std::string& hostBase, std::string_view pattern, std::uint8_t attributes,
+                           SearchRec& search) {
   search = SearchRec{};
   const auto cut = pattern.find_last_of("\\/:");
   const std::string_view dirPart = cut == std::string_view::npos ? std::string_view{} : pattern.substr(0, cut + 1);
   const std::string_view mask = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
   std::string dirDos(dirPart);
   if (dirDos.empty() || dirDos.back() == ':') dirDos += '.';
-  const auto dir = ExistingHostPath(dirDos);
+  const auto dir = Resolve(dirDos, false, hostBase);
   if (!dir) return DosPathNotFound;
   DIR* stream = opendir(dir->c_str());
   if (!stream) return DosPathNotFound;
@@ -304,7 +343,8 @@ std::int16_t FindFirst(std::string_view pattern, std::uint8_t attributes, Search
     const std::string hostName = entry->d_name;
     if (root && (hostName == "." || hostName == "..")) continue;
     FoundEntry found;
-    found.Name = ToCp437(hostName);
+    found.Name = ShownName(hostName);
+    found.HostName = hostName;
     found.Attr = AttributesOf(Join(*dir, hostName), hostName);
     struct stat info;
     if (stat(Join(*dir, hostName).c_str(), &info) == 0 && S_ISREG(info.st_mode)) found.Size = info.st_size;

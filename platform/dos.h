@@ -16,9 +16,21 @@ std::optional<std::string> ExistingHostPath(std::string_view dosPath);
 // the last component is matched when present and taken as written otherwise.
 std::optional<std::string> NewHostPath(std::string_view dosPath);
 
+// The working directory as the host spells it, whole; empty when the system
+// cannot tell it.
+std::string HostCurrentDir();
+bool HostChDir(const std::string& hostPath);
+// Dir + "/" + Name (no doubled "/" behind the root).
+std::string HostJoin(const std::string& dir, const std::string& name);
+
 // The current directory of C:, as "C:\home\me" (code page 437).
 std::string GetCurrentDir();
 bool ChDir(std::string_view dosPath);
+
+// A host name as the system shows it: "?" for each character without a code
+// page 437 form, and for a "\" inside the name. A path whose component has
+// "?" also finds the one entry shown so, when there is exactly one.
+std::string ShownName(std::string_view hostName);
 
 // The absolute DOS form of a host path: "/home/me" -> "C:\home\me".
 std::string DosPathOfHost(std::string_view hostPath);
@@ -45,6 +57,7 @@ struct FoundEntry {
   std::uint8_t Attr = 0;
   std::int64_t Size = 0;
   std::string Name;  // code page 437, "?" for characters without a form there
+  std::string HostName;  // the name as the host spells it
 };
 
 // A running directory search (find first / find next).
@@ -52,6 +65,7 @@ struct SearchRec {
   std::uint8_t Attr = 0;
   std::int64_t Size = 0;
   std::string Name;
+  std::string HostName;
   std::vector<FoundEntry> Pending;  // what FindNext still delivers, in order
   std::size_t Next = 0;
 };
@@ -60,6 +74,10 @@ struct SearchRec {
 // files always, hidden, system and directory entries only when asked. "." and
 // ".." come first (not in the root), then the names in case-insensitive order.
 std::int16_t FindFirst(std::string_view pattern, std::uint8_t attributes, SearchRec& search);
+// As FindFirst, a relative pattern taken from the host directory Base (the
+// working directory when Base is empty).
+std::int16_t FindFirstFrom(const std::string& hostBase, std::string_view pattern, std::uint8_t attributes,
+                           SearchRec& search);
 std::int16_t FindNext(SearchRec& search);
 // The attributes of an existing file or directory; false when it is not there.
 bool GetFileAttr(std::string_view dosPath, std::uint8_t& attributes);

@@ -69,6 +69,18 @@ constexpr ErrorEntry ErrorTable[] = {
 // Run-time error codes for a C++ exception that nobody caught.
 constexpr std::uint8_t HeapOverflow = 203;
 constexpr std::uint8_t UnhandledException = 217;
+constexpr int BreakStatus = 255;
+
+// What the run time's own errors mean; their numbers are not the toolkit's.
+constexpr ErrorEntry RunTimeErrorTable[] = {
+    {2, "Datei nicht gefunden."},
+    {3, "Pfad nicht gefunden."},
+    {5, "Zugriff verweigert."},
+    {100, "Fehler beim Lesen einer Datei."},
+    {101, "Fehler beim Schreiben einer Datei."},
+    {203, "Kein Speicher mehr frei."},
+    {217, "Unbehandelte Ausnahme."},
+};
 
 struct ExitState {
   bool Installed = false;
@@ -96,6 +108,12 @@ void RunExitProcedure() {
 }
 
 void WriteLine(const std::string& cp437) { std::printf("%s\n", ToUtf8(cp437).c_str()); }
+
+std::string RunTimeErrorText(int code) {
+  for (const auto& entry : RunTimeErrorTable)
+    if (entry.Code == code) return Cp437Text(entry.Text);
+  return Cp437Text("Laufzeitfehler.");
+}
 
 std::string Hex4(std::uint16_t value) {
   const char* digits = "0123456789ABCDEF";
@@ -172,10 +190,25 @@ void RegisterExitClose(void (*close)()) {
   exitState.Closes[exitState.CloseCount++] = close;
 }
 
+void ReportToStandardError(int code, const std::string& cp437) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "orbanex: Fehler %d: %s\n", code, ToUtf8(cp437).c_str());
+}
+
 void ExitReport(int status) {
   CloseGraphics();
   for (std::size_t i = exitState.CloseCount; i-- > 0;) exitState.Closes[i]();
-  if (status == 0 || exitState.ReportSuppressed) return;
+  if (status == 0) return;
+  if (exitState.ReportSuppressed) {
+    // The end is not silent: one line on standard error, as the run time
+    // writes its own. The user's own break needs no word.
+    if (exitState.HasErrorAddress)
+      ReportToStandardError(status, RunTimeErrorText(status));
+    else if (status != BreakStatus)
+      ReportToStandardError(status, ErrorText(static_cast<std::int16_t>(status)));
+    exitState.HasErrorAddress = false;
+    return;
+  }
   if (!exitState.HasErrorAddress) {
     WriteLine("Interner Fehler Nummer " + std::to_string(status));
     WriteLine(ErrorText(static_cast<std::int16_t>(status)));

@@ -21,6 +21,11 @@ std::int16_t GraphResult();
 // and, when the report is on, the one-line form with segment and offset.
 [[noreturn]] void RunError(std::uint8_t code, std::uint16_t segment, std::uint16_t offset);
 
+// One line on standard error: "orbanex: Fehler CODE: TEXT" (Text in code
+// page 437). The exit procedure writes it for a fatal end while the report
+// is off.
+void ReportToStandardError(int code, const std::string& cp437);
+
 // Switches the exit report off.
 void SuppressErrorReport();
 

@@ -107,6 +107,8 @@ const VdiHost Host = {
 
 struct GraphicsState {
   bool Loaded = false;
+  bool ScreenFailed = false;  // the last DrvInit did not start the screen
+  bool NoScreenReported = false;
   void* Block = nullptr;     // the driver file's records in the heap arena
   std::size_t Size = 0;      // DriverSize
   void* Module = nullptr;    // the bound image
@@ -253,11 +255,13 @@ void LoadColourTable() {
 }
 
 bool OpenGraphics() {
+  graphics.ScreenFailed = false;
   if (!LoadDriver()) return false;
   if (Driver()->DrvInit() != 0) {
     UnbindImage();
     ReleaseBlock();
     ErrorCode = 10;
+    graphics.ScreenFailed = true;
     return false;
   }
   ResetHostInput();
@@ -294,6 +298,16 @@ void CloseGraphics() {
 }
 
 bool DriverLoaded() { return graphics.Loaded; }
+
+bool ScreenStartFailed() { return graphics.ScreenFailed; }
+
+void ReportNoScreen() {
+  if (graphics.NoScreenReported) return;
+  graphics.NoScreenReported = true;
+  ReportToStandardError(10, ErrorText(10) + Cp437Text(" Kein Bildschirm (der Grund steht in der Zeile des "
+                                                      "Treibers davor); mit video=MEMORY in ") +
+                                ApplicationName + Cp437Text(".INI läuft das Programm ohne Bildschirm."));
+}
 
 void UseDriverTable(const VdiOps* ops) {
   BoundDriver = ops ? ops : &NotLoadedOps;

@@ -54,6 +54,11 @@ extern std::uint8_t CharWidth;
 extern std::uint8_t CharHeight;
 
 bool OpenGraphics();
+// The last OpenGraphics failed because the driver could not start its screen
+// (no display): the driver has written its reason to standard error.
+bool ScreenStartFailed();
+// Says so on standard error, once, with the way to run without a screen.
+void ReportNoScreen();
 // OpenGraphics' steps before the binding: finds the driver file the
 // configuration names, checks its header and reads its records into the
 // driver's heap block. Image and Size give the bytes read after the header

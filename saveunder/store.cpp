@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/bios.h"
 #include "platform/config.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -50,6 +53,29 @@ struct Store {
   std::optional<std::int64_t> DiskFreeFigure;
 } store;
 
+// The host paths of the files the store has made and not yet removed, where
+// a signal handler can reach them without allocating: one slot per block,
+// one for the probe file being tried. A second SIGINT or SIGTERM before the
+// next poll removes them (RemoveFilesNow) and ends the program.
+constexpr int ProbeSlot = VmBlocks;
+struct SignalSafeNames {
+  char Path[VmBlocks + 1][PATH_MAX] = {};
+  volatile std::sig_atomic_t Used[VmBlocks + 1] = {};
+} madeFiles;
+
+void RemoveFilesNow() {
+  for (int slot = 0; slot <= ProbeSlot; ++slot)
+    if (madeFiles.Used[slot]) unlink(madeFiles.Path[slot]);
+}
+
+void Remember(int slot, const std::string& hostPath) {
+  if (hostPath.size() >= PATH_MAX) return;  // the system could not have made it
+  std::memcpy(madeFiles.Path[slot], hostPath.c_str(), hostPath.size() + 1);
+  madeFiles.Used[slot] = 1;
+}
+
+void Forget(int slot) { madeFiles.Used[slot] = 0; }
+
 bool IsHandle(std::int16_t handle) { return handle >= 1 && handle <= VmBlocks; }
 
 VmBlock& Entry(std::int16_t handle) { return store.Block[static_cast<std::size_t>(handle - 1)]; }
@@ -67,11 +93,17 @@ std::uint8_t DosErrorOf(int error) {
   return AccessDenied;
 }
 
-// Removes a file the store made; a failure is a run-time error, except on
-// the way out, where nothing can be done about it.
-void DeleteFile(const std::string& hostPath) {
-  if (unlink(hostPath.c_str()) == 0 || store.Exiting) return;
-  RunError(DosErrorOf(errno), 0, 0);
+// Removes a file the store made (its name in Slot); a failure is a run-time
+// error, except on the way out, where nothing can be done about it.
+void DeleteFile(int slot, const std::string& hostPath) {
+  int error = 0;
+  {
+    const BreakSignalsHeld held;
+    if (unlink(hostPath.c_str()) != 0) error = errno;
+    Forget(slot);
+  }
+  if (error == 0 || store.Exiting) return;
+  RunError(DosErrorOf(error), 0, 0);
 }
 
 void CloseFile(int fd) {
@@ -81,8 +113,12 @@ void CloseFile(int fd) {
 
 // A new file, created exclusively: never through a symlink, never over a
 // file that is there already; readable and writable by this user alone.
-int CreateExclusive(const std::string& hostPath) {
-  return open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+// Its name goes into Slot in the same step.
+int CreateExclusive(int slot, const std::string& hostPath) {
+  const BreakSignalsHeld held;
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) Remember(slot, hostPath);
+  return fd;
 }
 
 // One of the store's own swap files, for reading or rewriting. The open does
@@ -104,10 +140,10 @@ int OpenSwapFile(const std::string& hostPath, int mode) {
 // writability without being touched (a symlink there is not followed and
 // does not pass).
 bool ProbeFile(const std::string& hostPath) {
-  const int fd = CreateExclusive(hostPath);
+  const int fd = CreateExclusive(ProbeSlot, hostPath);
   if (fd >= 0) {
     CloseFile(fd);
-    DeleteFile(hostPath);
+    DeleteFile(ProbeSlot, hostPath);
     return true;
   }
   if (errno != EEXIST) return false;
@@ -206,7 +242,7 @@ std::int16_t AllocDisk(std::uint16_t size) {
   const std::int16_t handle = FirstFreeHandle();
   if (handle == -1) return -1;
   const std::string name = ChooseSwapName();
-  const int fd = CreateExclusive(SwapPath(name));
+  const int fd = CreateExclusive(handle - 1, SwapPath(name));
   if (fd < 0) return -1;
   CloseFile(fd);
   VmBlock& block = Entry(handle);
@@ -319,7 +355,7 @@ void ReleaseOutsideStorage() {
     }
     const std::string path = SwapPath(block.FileName);
     block = VmBlock{};
-    DeleteFile(path);
+    DeleteFile(handle - 1, path);
   }
 }
 
@@ -335,6 +371,7 @@ void CloseOnExit() {
 
 void VmInit() {
   if (!store.StoreClosed) return;
+  SetSignalCleanup(RemoveFilesNow);
   store.StoreClosed = false;
   store.Exiting = false;
   store.CurrentBlock = -1;
@@ -422,7 +459,7 @@ void VmFree(std::int16_t handle) {
       DeallocateEms(block.EmsHandle);
       break;
     case BkDisk:
-      DeleteFile(SwapPath(block.FileName));
+      DeleteFile(handle - 1, SwapPath(block.FileName));
       break;
     case BkFree:
       return;

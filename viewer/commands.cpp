@@ -1,5 +1,7 @@
 #include "dialogs/message_box.h"
 #include "kernel/menu.h"
+#include "platform/config.h"
+#include "platform/dos.h"
 #include "platform/text.h"
 #include "viewer/about.h"
 #include "viewer/viewer.h"
@@ -27,10 +29,20 @@ void ClearWindow() {
   DrawingWindowHandlers[n](RedrawEvent());
 }
 
+// The load dialog's start: DrawingDir with a "\" appended whatever it ends
+// with (empty gives the root); the program's directory when DrawingDir names
+// no directory, so that the dialog has a way on.
+std::string LoadStartDir() {
+  std::uint8_t attributes = 0;
+  const std::string dir = CutTo(Viewer.DrawingDir + "\\", MaxLine);
+  if (Viewer.DrawingDir.empty() || (GetFileAttr(dir, attributes) && (attributes & FaDirectory))) return dir;
+  std::string programDir;
+  GetApplicationDir(programDir);
+  return programDir;
+}
+
 void LoadDrawing() {
-  // The "\" is appended whatever DrawingDir ends with: empty gives the root.
-  const std::string path = SelectFileBox(Cp437Text("DXF-Datei laden"), CutTo(Viewer.DrawingDir + "\\", MaxLine),
-                                         Cp437Text("*.DXF"));
+  const std::string path = SelectFileBox(Cp437Text("DXF-Datei laden"), LoadStartDir(), Cp437Text("*.DXF"));
   if (path.empty()) return;
   const int n = Current();
   Viewer.DrawingFile[n] = path;

@@ -16,13 +16,13 @@ constexpr std::uint8_t Space = 32;
 // The load dialog while it runs: key events carry no dialog reference.
 Dialog* runningDialog = nullptr;
 
-// The selector's directory with a "\" behind it, then the name in its line.
-// The path is cut to 255 once here, so the file that OK tests is the file the
-// dialog reports.
+// The selector's directory with a "\" behind it, then the name in its line;
+// whole, however deep the directory lies, so that the file OK tests is the
+// file the dialog reports.
 std::string ChosenPath(const DlgItem* selector) {
   std::string dir = SelectorDirectory();
   if (dir.empty() || dir.back() != '\\') dir += '\\';
-  return CutTo(dir + SelectorFileName(selector), MaxLine);
+  return dir + SelectorFileName(selector);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ std::string SelectFileBox(const std::string& title, const std::string& directory
   dialog.Add(std::make_unique<PushButton>(360, 10, 70, 30, OkButtonId, Cp437Text("OK")))->SetEndsOk();
   dialog.Add(std::make_unique<PushButton>(360, 50, 70, 30, CancelButtonId, Cp437Text("Abbruch")))->SetEndsCancel();
   const FileSelector* selector =
-      dialog.Add(std::make_unique<FileSelector>(20, 20, 6, SelectorId, CutTo(directory, MaxLine), CutTo(mask, MaxLine)));
+      dialog.Add(std::make_unique<FileSelector>(20, 20, 6, SelectorId, directory, CutTo(mask, MaxLine)));
   dialog.Draw();
   Dialog* const outer = runningDialog;
   runningDialog = &dialog;

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "dxf/layers.h"
+#include "platform/bios.h"
 #include "platform/config.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/graphics.h"
 #include "platform/text.h"
 #include "viewer/about.h"
 
@@ -32,6 +34,8 @@ int RunViewer() {
   if (Viewer.StartResult != 0) {
     WriteLine(Cp437Text("Programm kann nicht gestartet werden. Fehler: ") + std::to_string(Viewer.StartResult));
     WriteLine(ErrorText(Viewer.StartResult));
+    if (ScreenStartFailed()) ReportNoScreen();
+    CheckBreak();  // a signal during the start still ends with 255
     return 0;
   }
   IniReadString("PATHS", "DXFDir", Viewer.DrawingDir);
@@ -46,6 +50,7 @@ int RunViewer() {
     DispatchEvent(Viewer.ViewerEvent);
   }
   CloseApplication();
+  CheckBreak();
   WriteLine(Cp437Text("Programm beendet."));
   return 0;
 }

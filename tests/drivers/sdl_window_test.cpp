@@ -3,6 +3,8 @@
 // back with xwd and held against the headless driver's screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -264,7 +266,16 @@ TEST(SdlWindowWithoutDisplayTest, ProgramCannotStartAndSaysWhy) {
   const std::string output = dir.Dir().Read("stdout.txt");
   EXPECT_NE(output.find("Fehler: 10"), std::string::npos) << output;
   EXPECT_NE(output.find("Videotreiber nicht gefunden."), std::string::npos) << output;
-  EXPECT_NE(dir.Dir().Read("stderr.txt").find("SDL.VDI: no display"), std::string::npos);
+  // Standard error: the driver's reason, then once the program's line with
+  // the way to run without a screen.
+  const std::string errors = dir.Dir().Read("stderr.txt");
+  const std::size_t reason = errors.find("SDL.VDI: no display"), line = errors.find("\norbanex: Fehler 10: ");
+  EXPECT_NE(reason, std::string::npos) << errors;
+  EXPECT_NE(line, std::string::npos) << errors;
+  EXPECT_LT(reason, line) << errors;
+  EXPECT_NE(errors.find("video=MEMORY"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("orbanex: ", line + 2), std::string::npos) << "said once: " << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
 }
 
 }  // namespace

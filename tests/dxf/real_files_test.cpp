@@ -125,6 +125,10 @@ TEST(RealFilesTest, NamesThatAreNoPlainFile) {
   const std::string drawing = OlderReleaseDrawing();
   std::ofstream(dir / "Grundri\xC3\x9F.dxf", std::ios::binary) << drawing;  // UTF-8 on the host
   std::ofstream(dir / "plan\xE2\x9C\x93.dxf", std::ios::binary) << drawing;  // no code page 437 form
+  // Two names shown alike: neither is opened by the shown name.
+  fs::create_directories(dir / "zwei");
+  std::ofstream(dir / "zwei" / "plan\xE2\x9C\x93.dxf", std::ios::binary) << drawing;
+  std::ofstream(dir / "zwei" / "plan\xE2\x9C\x97.dxf", std::ios::binary) << drawing;
   ASSERT_EQ(mkfifo((dir / "PIPE.DXF").c_str(), 0600), 0);
   const std::string there = dxftest::DosPath(dir) + "\\";
   const struct {
@@ -134,7 +138,9 @@ TEST(RealFilesTest, NamesThatAreNoPlainFile) {
   } cases[] = {
       {"a directory named like a file", there + "PLAN.DXF", DxfCannotOpen},
       {"a UTF-8 name by its code page 437 form", there + "GRUNDRI\xE1.DXF", DxfDrawn},
-      {"a name shown with a question mark", there + "PLAN?.DXF", DxfCannotOpen},
+      {"the one name shown with a question mark", there + "PLAN?.DXF", DxfDrawn},
+      {"one of two names shown alike", there + "zwei\\PLAN?.DXF", DxfCannotOpen},
+      {"a question mark where the name has a letter", there + "PLA?.DXF", DxfCannotOpen},
       {"a pipe", there + "PIPE.DXF", DxfCannotOpen},
       {"an endless device", "C:\\dev\\zero", DxfCannotOpen},
       {"a path through a file", there + "GRUNDRI\xE1.DXF\\X.DXF", DxfCannotOpen},

@@ -117,6 +117,8 @@ TEST(MenuResourceStart, BadFilesEndTheStart) {
     const ProgramResult run = program.Run("key Alt+D\nkey B\n");
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ(run.Output, c.Output);
+    // A read error ends the program with one line on standard error.
+    EXPECT_EQ(run.Errors, c.Status == 100 ? "orbanex: Fehler 100: Fehler beim Lesen einer Datei.\n" : "");
     ASSERT_FALSE(run.OpLog.empty());
     EXPECT_EQ(run.OpLog.back(), "DrvClose") << "the screen is closed on the way out";
   }
@@ -131,6 +133,7 @@ TEST(MenuResourceStart, AnUnreadableFileEndsTheProgram) {
   const ProgramResult run = program.Run("key Alt+D\nkey B\n");
   EXPECT_EQ(run.Status, 100);
   EXPECT_EQ(run.Output, "");
+  EXPECT_EQ(run.Errors, "orbanex: Fehler 100: Fehler beim Lesen einer Datei.\n");
 }
 
 }  // namespace

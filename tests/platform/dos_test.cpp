@@ -19,6 +19,12 @@ TEST(DosPaths, ComponentsMatchWithoutRegardToCase) {
   dir.Write("Zeichnungen/Plan.DXF", "y");
   dir.Write("Zeichnungen/plan.DXF", "z");
   dir.Write("Zeichnungen/Straße.dxf", "s");
+  // Names the code page cannot show: "?" for the character it lacks and
+  // for a "\" inside a name; the shown name finds the one entry shown so.
+  std::filesystem::create_directories(dir.Path() + "/Zeichnungen/\xE6\x97\xA5/a\\b");
+  dir.Write("Zeichnungen/plan\xE2\x9C\x93.dxf", "c");
+  dir.Write("Zeichnungen/zwei\xE2\x9C\x93.dxf", "1");
+  dir.Write("Zeichnungen/zwei\xE2\x9C\x97.dxf", "2");
   const std::string root = dir.DosPath();
   const struct {
     std::string Dos;
@@ -32,6 +38,10 @@ TEST(DosPaths, ComponentsMatchWithoutRegardToCase) {
       {root + "ZEICHNUNGEN\\MISSING.DXF", ""},
       {"A:" + root.substr(2) + "ZEICHNUNGEN", ""},  // C: is the only drive
       {"c:" + root.substr(2) + "ZEICHNUNGEN", "/Zeichnungen"},
+      {root + "ZEICHNUNGEN\\PLAN?.DXF", "/Zeichnungen/plan\xE2\x9C\x93.dxf"},
+      {root + "ZEICHNUNGEN\\ZWEI?.DXF", ""},  // two entries are shown so
+      {root + "ZEICHNUNGEN\\?\\A?B", "/Zeichnungen/\xE6\x97\xA5/a\\b"},
+      {root + "ZEICHNUNGEN\\PLA?.DXF", ""},  // "?" is no wildcard
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dos);
@@ -62,6 +72,8 @@ TEST(DosPaths, RelativePathsAndTheCurrentDirectory) {
   std::filesystem::current_path(previous);
   EXPECT_EQ(DosPathOfHost("/"), "C:\\");
   EXPECT_EQ(DosPathOfHost("/home/me"), "C:\\home\\me");
+  EXPECT_EQ(DosPathOfHost("/home/a\\b/\xE6\x97\xA5"), "C:\\home\\a?b\\?");
+  EXPECT_EQ(ShownName("a\\b\xE6\x97\xA5.dxf"), "a?b?.dxf");
 }
 
 TEST(DosFiles, DirectoriesAreNotFiles) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "platform/bios.h"
 #include "platform/cp437.h"
@@ -68,7 +70,7 @@ TEST(ExitProcedure, ReportsARunTimeErrorWithItsAddress) {
   EXPECT_EQ(run.Output, "Laufzeitfehler Nummer 201 bei 0012:00AB\n");
 }
 
-TEST(ExitProcedure, IsSilentWhenSuppressedOrAtANormalEnd) {
+TEST(ExitProcedure, WritesNothingOnStandardOutputWhenSuppressedOrAtANormalEnd) {
   const ChildResult failed = RunInChild([] {
     InitPlatform();
     SuppressErrorReport();
@@ -79,6 +81,44 @@ TEST(ExitProcedure, IsSilentWhenSuppressedOrAtANormalEnd) {
   const ChildResult normal = RunInChild([] { InitPlatform(); });
   EXPECT_EQ(normal.Status, 0);
   EXPECT_EQ(normal.Output, "");
+}
+
+// With the report off, a fatal end still leaves one line on standard error
+// (caught here together with standard output, which stays empty).
+TEST(ExitProcedure, WithTheReportOffAFatalEndWritesOneLineToStandardError) {
+  const struct {
+    const char* Name;
+    std::function<void()> End;
+    int Status;
+    const char* Lines;
+  } cases[] = {
+      {"Fail 40", [] { Fail(40); }, 40, "orbanex: Fehler 40: Zu wenig Heap-Speicher.\n"},
+      {"Fail 41", [] { Fail(41); }, 41, "orbanex: Fehler 41: Zu wenig Speicherplatz zum Auslagern auf Festplatte.\n"},
+      {"Fail 42", [] { Fail(42); }, 42, "orbanex: Fehler 42: Auslagern auf Festplatte nicht möglich.\n"},
+      {"Fail 43", [] { Fail(43); }, 43, "orbanex: Fehler 43: Fensterstack ist übergelaufen.\n"},
+      {"Fail 44", [] { Fail(44); }, 44, "orbanex: Fehler 44: Speicherblock nicht wiedergefunden.\n"},
+      {"Fail 52", [] { Fail(52); }, 52, "orbanex: Fehler 52: Kein Speicher mehr zum Laden des Grafiktreibers.\n"},
+      {"a read error", [] { RunError(100, 0, 0); }, 100, "orbanex: Fehler 100: Fehler beim Lesen einer Datei.\n"},
+      {"a file not found: the run time's meaning, not the toolkit's code 2", [] { RunError(2, 0, 0); }, 2,
+       "orbanex: Fehler 2: Datei nicht gefunden.\n"},
+      {"an uncaught exception", [] { throw std::runtime_error("lost"); }, 217,
+       "orbanex: Fehler 217: Unbehandelte Ausnahme.\n"},
+      {"a run-time error without a text of its own", [] { RunError(150, 0, 0); }, 150,
+       "orbanex: Fehler 150: Laufzeitfehler.\n"},
+      {"Ctrl+Break: the user's own end", [] { Fail(255); }, 255, ""},
+      {"the normal end", [] {}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ChildResult run = RunInChild([&c] {
+      dup2(STDOUT_FILENO, STDERR_FILENO);
+      InitPlatform();
+      SuppressErrorReport();
+      c.End();
+    });
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Output, c.Lines);
+  }
 }
 
 TEST(ExitProcedure, ClosesTheGraphicsOnEveryWayOut) {

@@ -147,10 +147,12 @@ std::vector<std::string> RootDirectories() {
 }
 
 // The dialog opens under its title with the mask "*.DXF" in its name line, so
-// the file list leaves other files out.
+// the file list leaves other files out. Where DXFDir names no folder, it
+// opens in the program's directory, which holds the folder DXF.
 TEST(LoadDialog, StartsInTheDrawingDirectoryOrTheRoot) {
   const std::vector<std::string> drawings = {"FLANGE.DXF", "KAPUTT.DXF", "TEILE"};
   const std::vector<std::string> root = RootDirectories();
+  const std::vector<std::string> program = {"DXF"};
   const struct {
     const char* Name;
     std::string DxfDirLine;
@@ -161,6 +163,10 @@ TEST(LoadDialog, StartsInTheDrawingDirectoryOrTheRoot) {
       {"DXFDir without a trailing backslash", "DXFDir=@DXF@", drawings, 3, true},
       {"DXFDir with a trailing backslash", "DXFDir=@DXF@\\", drawings, 3, true},
       {"no DXFDir: the root", "", root, -1, false},
+      // The dialog has its ways out: "..", the folders and the drive.
+      {"DXFDir names a folder that is not there: the program's directory", "DXFDir=@DXF@\\FEHLT", program, 1,
+       true},
+      {"DXFDir names a file: the program's directory", "DXFDir=@DXF@\\KAPUTT.DXF", program, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

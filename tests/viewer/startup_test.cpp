@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
 
 #include "tests/support/png_read.h"
 #include "tests/support/program_run.h"
@@ -56,6 +57,7 @@ TEST(Startup, DriverFailuresEndWithTheirCodeAndText) {
     const ProgramResult run = program.Run("");
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Output, FailureLines(c.Code, c.Text));
+    EXPECT_EQ(run.Errors, "") << "standard output told it all: there was no screen to miss";
     EXPECT_FALSE(std::filesystem::exists(program.Path("last.png"))) << "no screen was opened";
   }
 }
@@ -138,6 +140,29 @@ TEST(Startup, TheCursorStartsCentredAndFollowsThePointer) {
   const auto first = std::find(run.OpLog.begin(), run.OpLog.end(), "CursorStart 320 240");
   EXPECT_NE(first, run.OpLog.end());
   EXPECT_NE(std::find(run.OpLog.begin(), run.OpLog.end(), "DrawCursor 100 50"), run.OpLog.end());
+}
+
+}  // namespace
+
+namespace {
+
+// No store has room for the screen under the menu's message (a working
+// directory without free space, the heap and EMS above their limits): the
+// program ends with 40 and says so on standard error, nothing on standard
+// output.
+TEST(Startup, AFatalEndSaysSoOnStandardError) {
+  std::string ini = HeadlessIni();
+  ini.insert(ini.find("[memory]\r\n") + 10, "HeapMin=2000000\r\nEMSPagesMin=30000\r\n");
+  ProgramDir program(&ini);
+  program.Dir().Write("test.script", std::string(CloseNotice) + "key Alt+D\n");
+  const pid_t pid = StartProgram(program.Path("orbanex"), "/proc", {"VDI_SCRIPT=" + program.Path("test.script")}, {},
+                                 program.Path("stdout.txt"), program.Path("stderr.txt"));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 40);
+  EXPECT_EQ(program.Dir().Read("stdout.txt"), "");
+  EXPECT_EQ(program.Dir().Read("stderr.txt"), "orbanex: Fehler 40: Zu wenig Heap-Speicher.\n");
 }
 
 }  // namespace

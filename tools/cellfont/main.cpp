@@ -1,6 +1,7 @@
 // Build tool: turns a console font (PSF 1 or 2 with a Unicode table, plain or
 // gzip-compressed) into the drivers' cell font, 256 code page 437 characters
-// of 8 x 14 pixels, written as a C++ table; and writes the drivers' table of
+// of 8 x 14 pixels whose last row only the joining characters use, written
+// as a C++ table; and writes the drivers' table of
 // the Unicode characters of code page 437, so that the drivers convert text
 // without the system's code.
 //
@@ -173,6 +174,27 @@ bool WriteCp437Table(const char* path) {
   return Finish(out, path);
 }
 
+// The characters that must join the cells above and below them: the shades,
+// the box-drawing and block characters, and the two halves of the integral.
+bool Joins(int byte) { return (byte >= 0xB0 && byte <= 0xDF) || byte == 0xF4 || byte == 0xF5; }
+
+// The screens draw list cursors and frames over the last row of a text
+// cell, so every other character leaves it empty: a glyph that reaches it
+// loses one row of its descender (the first of rows 11 and 12 that repeats
+// the row below it, else row 12), and what lies below moves one row up.
+// The underscore thus stands one row higher; nothing above the baseline
+// moves, so accented capitals keep their tops.
+void KeepLastRowFree(Cells& cells) {
+  constexpr int Last = CellHeight - 1;
+  for (int byte = 0; byte < 256; ++byte) {
+    std::uint8_t* cell = cells[byte];
+    if (Joins(byte) || cell[Last] == 0) continue;
+    const int dropped = cell[Last - 2] == cell[Last - 1] ? Last - 2 : Last - 1;
+    for (int row = dropped; row < Last; ++row) cell[row] = cell[row + 1];
+    cell[Last] = 0;
+  }
+}
+
 // Characters the console font may lack, and one it has that looks the same.
 char32_t LookAlike(char32_t ch) {
   switch (ch) {
@@ -219,6 +241,7 @@ int main(int argc, char** argv) {
     CellOf(data, font, found->second, cells[byte]);
   }
   if (!missing.empty()) std::fprintf(stderr, "cellfont: no glyph for bytes%s, shown as '?'\n", missing.c_str());
+  KeepLastRowFree(cells);
 
   return WriteCellFont(argv[2], cells) && WriteCp437Table(argv[3]) ? 0 : 1;
 }
