@@ -111,7 +111,8 @@ TEST(LoadDialogFolders, EnteredByTheHostNameOrRefusedWhileTheDialogStays) {
     const ViewerDir viewer;
     c.Make(viewer);
     std::string script = "key Alt+D\nkey L\n" + MarkerLines(1);
-    for (int i = 0; i < c.Clicks; ++i) script += DirRow(1);
+    // Apart by more than the double-click interval: each click enters one folder.
+    for (int i = 0; i < c.Clicks; ++i) script += (i > 0 ? "wait 10\n" : "") + DirRow(1);
     script += MarkerLines(2) + "shot @DIR@/entered.png\n";
     if (c.Refused) script += "click 390 249\n" + MarkerLines(3) + "shot @DIR@/stayed.png\n";
     script += FileRow(0) + "click " + At(OkX, OkY) + "\n" + MarkerLines(4) + "shot @DIR@/loaded.png\n" + Quit;
