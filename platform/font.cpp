@@ -80,7 +80,7 @@ std::int32_t Advance(std::uint8_t ch) {
 
 bool LoadFont() {
   std::string dir;
-  if (!IniReadString("Paths", "FontDir", dir)) dir = GetCurrentDir();
+  if (!IniReadPath("Paths", "FontDir", dir)) dir = GetCurrentDir();
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   std::string name;
   if (!IniReadString("Hardware", "Font", name)) {

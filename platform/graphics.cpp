@@ -174,7 +174,7 @@ bool ReadDriverFile(const std::uint8_t*& image, std::size_t& size) {
   image = nullptr;
   size = 0;
   std::string dir;
-  if (!IniReadString("paths", "VDIDir", dir)) dir = GetCurrentDir();
+  if (!IniReadPath("paths", "VDIDir", dir)) dir = GetCurrentDir();
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   std::string name;
   if (!IniReadString("hardware", "video", name)) {

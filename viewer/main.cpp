@@ -1,3 +1,3 @@
 #include "viewer/viewer.h"
 
-int main() { return RunViewer(); }
+int main(int argc, char** argv) { return RunViewer(argc, argv); }

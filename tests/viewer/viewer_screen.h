@@ -77,6 +77,11 @@ class ViewerDir {
   std::string Path(const std::string& name) const { return program_.Path(name); }
   std::string DxfDos() const { return DosPathOfHost(Path("DXF")); }
   ProgramResult Run(const std::string& script) const { return program_.Run(script); }
+  ProgramResult RunFromStart(const std::string& script, const std::vector<std::string>& args = {},
+                             const std::vector<std::string>& set = {}) const {
+    return program_.RunFromStart(script, args, set);
+  }
+  const ProgramDir& Program() const { return program_; }
   Picture Shot(const std::string& name) const { return ::Shot(program_, name); }
 
  private:
