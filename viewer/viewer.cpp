@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "dxf/layers.h"
@@ -69,6 +70,15 @@ std::string DrawingPath(const std::string& host) {
   return CutTo(DosPathOfHost(absolute), MaxLine);
 }
 
+// A relative "DXFDir" (the installed copy's ".") names a directory under the
+// one the program is started in; the load dialog shows it whole.
+void MakeDrawingDirAbsolute(std::string& dir) {
+  if (dir.empty() || dir[0] == '\\' || dir[0] == '/' || (dir.size() >= 2 && dir[1] == ':')) return;
+  const auto host = ExistingHostPath(dir);
+  char real[PATH_MAX];
+  if (host && realpath(host->c_str(), real)) dir = CutTo(DosPathOfHost(real), MaxLine);
+}
+
 // A file manager shows no standard error: the files left out are told in
 // the program.
 void TellFilesLeftOut(std::size_t count) {
@@ -111,6 +121,7 @@ int RunViewer(int argc, const char* const* argv) {
     return 0;
   }
   IniReadString("PATHS", "DXFDir", Viewer.DrawingDir);
+  MakeDrawingDirAbsolute(Viewer.DrawingDir);
   LoadLayerDefaults();
   Viewer.StartLayers = LayerTable();
   Viewer.ActiveFrameColour = 15;

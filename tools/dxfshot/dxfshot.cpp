@@ -4,8 +4,8 @@
 // MEMORY.VDI into a drawing area of WIDTH x HEIGHT pixels (316 x 223 by
 // default, the client area of a tiled drawing window) at the top left of the
 // screen, and writes that area as a PNG. The configuration and the layer
-// defaults come from ORBANEX.INI in the program's own directory, as for the
-// viewer; only the driver is always the headless one. VDI_OPLOG=FILE also
+// defaults come from ORBANEX.INI in the program's own directory and the
+// user's own, as for the viewer; only the driver is always the headless one. VDI_OPLOG=FILE also
 // writes the driver's operation log.
 //
 // Exit status: 0 drawn, 1 the file cannot be opened, 2 the file cannot be
@@ -51,49 +51,19 @@ bool ParseSize(const char* text, int& value) {
   return true;
 }
 
-// The program directory's configuration with the headless driver named, in
-// a private directory that goes when the run ends.
-class PrivateConfiguration {
+// A private directory for the driver's screenshot, gone when the run ends.
+class ScratchDir {
  public:
-  bool Make(const std::string& programDirDos, std::string& error) {
-    const std::optional<std::string> host = ExistingHostPath(programDirDos + "ORBANEX.INI");
-    std::string text;
-    if (host) {
-      std::ifstream in(*host, std::ios::binary);
-      std::ostringstream all;
-      all << in.rdbuf();
-      text = all.str();
-    }
-    std::string out;
-    bool named = false;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      std::string key = line.substr(0, 6);
-      UpCaseString(key);
-      if (key == "VIDEO=") {
-        line = "video=MEMORY" + std::string(line.empty() || line.back() != '\r' ? "" : "\r");
-        named = true;
-      }
-      out += line + "\n";
-    }
-    if (!named) {
-      error = "no video key in " + (host ? *host : programDirDos + "ORBANEX.INI");
-      return false;
-    }
+  bool Make() {
     char pattern[] = "/tmp/dxfshot-XXXXXX";
-    if (!mkdtemp(pattern)) {
-      error = "cannot make a temporary directory";
-      return false;
-    }
+    if (!mkdtemp(pattern)) return false;
     dir_ = pattern;
-    std::ofstream(dir_ / "ORBANEX.INI", std::ios::binary) << out;
     return true;
   }
-  ~PrivateConfiguration() {
+  ~ScratchDir() {
     std::error_code ignored;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
-  std::string DosDir() const { return DosPathOfHost(dir_.string()) + "\\"; }
   std::filesystem::path HostDir() const { return dir_; }
 
  private:
@@ -132,16 +102,15 @@ int main(int argc, char** argv) {
   InitPlatform();
   SuppressErrorReport();
   ApplicationName = "ORBANEX";
-  PrivateConfiguration configuration;
-  std::string error;
-  if (!configuration.Make(ApplicationDir, error)) {
-    std::fprintf(stderr, "dxfshot: %s\n", error.c_str());
+  // The configuration as the viewer reads it, with the headless driver.
+  IniSetOverride("hardware", "video", "MEMORY");
+  ScratchDir configuration;
+  if (!configuration.Make()) {
+    std::fprintf(stderr, "dxfshot: cannot make a temporary directory\n");
     return WrongCall;
   }
-  // The seeding reads the program directory's own configuration.
+  std::string error;
   LoadLayerDefaults();
-  const std::string programDir = ApplicationDir;
-  ApplicationDir = configuration.DosDir();
 
   const std::string shot = (configuration.HostDir() / "screen.png").string();
   setenv("VDI_SHOT", shot.c_str(), 1);
@@ -167,7 +136,6 @@ int main(int argc, char** argv) {
   ClearViewport();
   const std::uint8_t result = DrawDxfFile(ToCp437(drawing));
   CloseGraphics();
-  ApplicationDir = programDir;
 
   if (!CropPng(shot, png, width, height, error)) {
     std::fprintf(stderr, "dxfshot: cannot write %s: %s\n", png.c_str(), error.c_str());
