@@ -10,6 +10,7 @@
 #include "dxf/header.h"
 #include "dxf/layers.h"
 #include "dxf/reader.h"
+#include "dxf/reading.h"
 #include "platform/config.h"
 #include "platform/draw.h"
 #include "platform/font.h"
@@ -172,6 +173,7 @@ class EntityReader {
   // Runs the reader of Keyword; returns the code of its read that decides
   // whether the section goes on.
   std::int16_t Run(Keyword keyword) {
+    drawn_ = keyword == Keyword::Polyline || keyword == Keyword::SeqEnd;
     switch (keyword) {
       case Keyword::Line: return ReadLine();
       case Keyword::Arc: return ReadArc();
@@ -190,6 +192,9 @@ class EntityReader {
 
   std::int16_t ReadAny() { return ReadGroup(text_, dropped_, integer_); }
   const std::string& Text() const { return text_; }
+  // Whether the last entity run was drawn (POLYLINE and SEQEND always are;
+  // a VERTEX when it joins its polyline).
+  bool Drawn() const { return drawn_; }
 
  private:
   std::int16_t Read(double& slot) { return ReadGroup(text_, slot, integer_); }
@@ -209,6 +214,7 @@ class EntityReader {
     const std::int16_t codeY2 = Read(y2_); // 21
     if (end == 11 && codeY2 == 21) {
       DrawDxfLine(x1_, y1_, x2_, y2_, layer_);
+      drawn_ = true;
     } else {
       Bell();
     }
@@ -222,7 +228,7 @@ class EntityReader {
     Read(r_);                              // 40
     const std::int16_t end = Read(a1_);    // 50, ends the entity
     const std::int16_t codeA2 = Read(a2_); // 51
-    if (end == 50 && codeA2 == 51) DrawDxfArc(x_, y_, a1_, a2_, r_, layer_);
+    if (end == 50 && codeA2 == 51) DrawDxfArc(x_, y_, a1_, a2_, r_, layer_), drawn_ = true;
     return end;
   }
 
@@ -231,7 +237,7 @@ class EntityReader {
     std::int16_t end = Read(a_);  // 62 or 10
     if (end == 62) end = Read(a_);  // 10, ends the entity
     const std::int16_t codeY = Read(y_);  // 20
-    if (end == 10 && codeY == 20) DrawDxfPoint(a_, y_, layer_);
+    if (end == 10 && codeY == 20) DrawDxfPoint(a_, y_, layer_), drawn_ = true;
     return end;
   }
 
@@ -241,7 +247,7 @@ class EntityReader {
     Read(x_);                              // 10
     const std::int16_t end = Read(y_);     // 20, ends the entity
     const std::int16_t codeR = Read(r_);   // 40
-    if (end == 20 && codeR == 40) DrawDxfCircle(x_, y_, r_, layer_);
+    if (end == 20 && codeR == 40) DrawDxfCircle(x_, y_, r_, layer_), drawn_ = true;
     return end;
   }
 
@@ -252,7 +258,7 @@ class EntityReader {
     Read(y_);                                  // 20
     const std::int16_t end = Read(h_);         // 40, ends the entity
     const std::int16_t codeText = ReadAny();   // 1
-    if (end == 40 && codeText == 1) DrawDxfText(x_, y_, h_, text_, layer_);
+    if (end == 40 && codeText == 1) DrawDxfText(x_, y_, h_, text_, layer_), drawn_ = true;
     return end;
   }
 
@@ -278,6 +284,7 @@ class EntityReader {
     }
     Polyline.PrevX = a_;
     Polyline.PrevY = y_;
+    drawn_ = true;
     return end;
   }
 
@@ -309,10 +316,12 @@ class EntityReader {
     // it for a later SOLID whose fourth corner is not read as numbers.
     if (p_[6] == p_[4] && p_[7] == p_[5]) p_[6] = p_[0], p_[7] = p_[1];
     DrawDxfLine(Polyline.PrevX, Polyline.PrevY, p_[6], p_[7], layer_);
+    drawn_ = true;
     return end;
   }
 
   std::string text_;
+  bool drawn_ = false;
   std::string layer_ = "0";  // before the first entity that names one: the standard layer
   double dropped_ = 0;
   std::int16_t integer_ = 0;
@@ -333,8 +342,15 @@ void ReadEntitiesSection() {
     if (code != 0) continue;
     const Keyword keyword = FindKeyword(reader.Text());
     if (keyword == Keyword::EndSec) return;
-    if (keyword == Keyword::None) continue;
-    if (reader.Run(keyword) == GroupFailed) return;
+    if (keyword == Keyword::None) {
+      if (CountingDxfKinds()) CountDxfKind(reader.Text(), false);
+      continue;
+    }
+    const bool counting = CountingDxfKinds();
+    const std::string kind = counting ? reader.Text() : std::string();
+    const std::int16_t end = reader.Run(keyword);
+    if (counting) CountDxfKind(kind, reader.Drawn());
+    if (end == GroupFailed) return;
   }
 }
 
