@@ -45,7 +45,9 @@ void ExpectInstalledViewerRuns(const std::string& bin, const std::string& lib) {
   const TempDir work, user;
   fs::copy_file(SOURCE_DIR "/resources/drawings/TEXTE.DXF", work.Path() + "/TEXTE.DXF");
   fs::create_directories(user.Path() + "/orbanex");
-  user.Write("orbanex/ORBANEX.INI", "[hardware]\nvideo=MEMORY\n");
+  // The per-user file chooses the headless driver and pins the reading the
+  // reference pictures are made in; all else is the installed file's.
+  user.Write("orbanex/ORBANEX.INI", "[hardware]\nvideo=MEMORY\n[AutoCad]\nReading=STRICT\n");
   work.Write("test.script", MarkerLines(1) + "shot " + work.Path() + "/start.png\nkey Alt+D\nkey L\nshot " +
                                 work.Path() + "/load.png\nkey Esc\n" + Quit);
   const std::string log = work.Path() + "/op.log", out = work.Path() + "/out.txt", err = work.Path() + "/err.txt";
@@ -73,7 +75,8 @@ void ExpectInstalledViewerRuns(const std::string& bin, const std::string& lib) {
 
 void ExpectInstalledDxfshotRuns(const std::string& bin, const std::string& lib) {
   const TempDir work;
-  const Command shot = Shell("cd " + work.Path() + " && " + bin + "/dxfshot " + lib + "/DXF/FLANGE.DXF flange.png");
+  const Command shot = Shell("cd " + work.Path() + " && " + bin + "/dxfshot --reading=STRICT " + lib +
+                              "/DXF/FLANGE.DXF flange.png");
   EXPECT_EQ(shot.Status, 0) << shot.Output;
   Picture picture;
   ASSERT_TRUE(ReadPng(work.Path() + "/flange.png", picture));

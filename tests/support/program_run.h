@@ -32,7 +32,8 @@ inline constexpr const char* NoUserConfiguration = PROGRAM_DIR "/../no-user-conf
 // symbolic link would lead the program back to From's directory.
 void PlaceExecutable(const std::string& from, const std::string& to);
 
-// The build's generated configuration with the headless driver chosen.
+// The build's generated configuration with the headless driver chosen and
+// the strict DXF reading pinned.
 std::string HeadlessIni();
 // Ini with the line of Key (matched at the line's start, "key=") replaced by
 // Line, or removed when Line is empty.
