@@ -252,8 +252,11 @@ void LoadColourTable() {
   }
 }
 
-bool OpenGraphics() {
-  if (!LoadDriver()) return false;
+namespace {
+
+// OpenGraphics after the binding: the screen started, colours, mouse, event
+// queues, timer hook and keyboard option.
+bool StartGraphics() {
   if (Driver()->DrvInit() != 0) {
     UnbindImage();
     ReleaseBlock();
@@ -280,6 +283,23 @@ bool OpenGraphics() {
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool OpenGraphics() {
+  if (!LoadDriver()) return false;
+  return StartGraphics();
+}
+
+bool OpenLinkedGraphics(VdiBindFunction bind) {
+  const VdiOps* ops = bind ? bind(&Host) : nullptr;
+  if (!ops) {
+    ErrorCode = 11;
+    return false;
+  }
+  BoundDriver = ops;
+  return StartGraphics();
 }
 
 void CloseGraphics() {

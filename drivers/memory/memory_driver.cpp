@@ -12,6 +12,7 @@
 #include "drivers/core/frame.h"
 #include "drivers/core/screen.h"
 #include "drivers/memory/input.h"
+#include "drivers/memory/memory_driver.h"
 #include "drivers/memory/oplog.h"
 #include "drivers/memory/script.h"
 #include "platform/driver_api.h"
@@ -74,8 +75,8 @@ void DrvClose() {
     std::fprintf(stderr, "MEMORY.VDI: cannot write %s: %s\n", driver.shotPath.c_str(), error.c_str());
 }
 
-std::int16_t GetMaxX() { return ScreenWidth - 1; }
-std::int16_t GetMaxY() { return ScreenHeight - 1; }
+std::int16_t GetMaxX() { return static_cast<std::int16_t>(driver.screen.Width() - 1); }
+std::int16_t GetMaxY() { return static_cast<std::int16_t>(driver.screen.Height() - 1); }
 std::uint8_t GetMaxColour() { return HighestColour; }
 std::uint8_t GetCharWidth() { return CellWidth; }
 std::uint8_t GetCharHeight() { return CellHeight; }
@@ -265,6 +266,10 @@ const VdiOps Operations = {
 };
 
 }  // namespace
+
+void SetMemoryScreenSize(int width, int height) { driver.screen.Resize(width, height); }
+const Screen& MemoryScreen() { return driver.screen; }
+
 }  // namespace vdi
 
 extern "C" __attribute__((visibility("default"))) const VdiOps* VdiBind(const VdiHost* host) {

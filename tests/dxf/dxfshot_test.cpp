@@ -92,7 +92,12 @@ TEST(DxfshotTest, ResultsAndWrongCalls) {
       {"one size only", "'" + sample + "' '" + png.string() + "' 640", 3, {0, 0}},
       {"size not a number", "'" + sample + "' '" + png.string() + "' 64x 48", 3, {0, 0}},
       {"zero size", "'" + sample + "' '" + png.string() + "' 0 48", 3, {0, 0}},
-      {"larger than the screen", "'" + sample + "' '" + png.string() + "' 641 480", 3, {0, 0}},
+      {"larger than the viewer's screen", "'" + sample + "' '" + png.string() + "' 641 480", 0, {641, 480}},
+      {"8192 wide", "'" + sample + "' '" + png.string() + "' 8192 20", 0, {8192, 20}},
+      {"8192 high", "'" + sample + "' '" + png.string() + "' 20 8192", 0, {20, 8192}},
+      {"wider than 8192", "'" + sample + "' '" + png.string() + "' 8193 20", 3, {0, 0}},
+      {"the size as an option", "--size 64x48 '" + sample + "' '" + png.string() + "'", 0, {64, 48}},
+      {"an unknown option", "--bunt '" + sample + "' '" + png.string() + "'", 3, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
