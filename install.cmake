@@ -24,7 +24,8 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons/hicolor DESTINATION share/icon
 install(FILES resources/man/orbanex.1 resources/man/dxfshot.1 DESTINATION share/man/man1)
 
 # The Debian package. The drivers are ELF objects behind a header, which the
-# automatic scan of shared libraries does not read: SDL's package is named.
+# automatic scan of shared libraries does not read: the packages of SDL and of
+# libpng (which dxfshot, linked statically, does not show either) are named.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orbanex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -35,5 +36,5 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libpng16-16")
 include(CPack)

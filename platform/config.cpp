@@ -125,8 +125,10 @@ const Override* FindOverride(const std::string& block, const std::string& key) {
 // query, also with an empty or invalid value.
 bool UserKey(DosTextFile& file, const std::string& block, const std::string& key, KeyMode mode,
              std::string& value, std::int32_t& number, bool& result) {
+  // The per-user file is a host path: no matching of names without regard
+  // to case, and one look when there is none.
   const std::string path = UserConfigurationPath();
-  if (path.empty() || !file.Open(path)) return false;
+  if (path.empty() || access(UserConfigurationHostPath().c_str(), R_OK) != 0 || !file.Open(path)) return false;
   bool present = false;
   if (FindBlock(file, block)) result = FindKey(file, key, mode, value, number, present);
   if (!present) {
@@ -291,6 +293,11 @@ void IniCloseList() {
 void GetApplicationDir(std::string& dir) { dir = ApplicationDir; }
 
 std::string UserConfigurationPath() {
+  const std::string host = UserConfigurationHostPath();
+  return host.empty() ? std::string() : DosPathOfHost(host);
+}
+
+std::string UserConfigurationHostPath() {
   std::string base;
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config && config[0] == '/') {
@@ -302,7 +309,7 @@ std::string UserConfigurationPath() {
   }
   std::string name = ApplicationName;
   for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return DosPathOfHost(base + "/" + name) + "\\" + ApplicationName + ".INI";
+  return base + "/" + name + "/" + ApplicationName + ".INI";
 }
 
 void IniSetOverride(const std::string& block, const std::string& key, const std::string& value) {

@@ -30,6 +30,7 @@ void GetApplicationDir(std::string& dir);
 // ~/.config (the directory named after ApplicationName in lower case); empty
 // when neither variable gives an absolute directory.
 std::string UserConfigurationPath();
+std::string UserConfigurationHostPath();  // the same as the host spells it
 
 // A string query whose relative value is taken against ApplicationDir, so
 // that an installed copy finds its drivers and font wherever it lies.

@@ -89,6 +89,11 @@ std::string Join(const std::string& dir, const std::string& name) {
 std::optional<std::string> Resolve(std::string_view dosPath, bool lastMayBeNew) {
   auto split = Split(dosPath);
   if (!split) return std::nullopt;
+  // Every component spelled exactly as on the host: the exact match wins at
+  // each step, so one look at the whole path settles it.
+  std::string exact = split->Start;
+  for (const std::string& component : split->Components) exact = Join(exact, ToUtf8(component));
+  if (Exists(exact)) return exact;
   std::string host = split->Start;
   for (std::size_t i = 0; i < split->Components.size(); ++i) {
     const std::string& component = split->Components[i];

@@ -18,12 +18,11 @@ int RowBytes(int width) { return (width + 1) / 2; }
 void Screen::Resize(int width, int height) {
   width_ = std::clamp(width, 1, MaxScreenSide);
   height_ = std::clamp(height, 1, MaxScreenSide);
-  pixels_.assign(std::size_t(width_) * height_, 0);
   Reset();
 }
 
 void Screen::Reset() {
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  pixels_.assign(std::size_t(width_) * height_, 0);
   view_[0] = 0, view_[1] = 0, view_[2] = static_cast<std::int16_t>(width_ - 1),
   view_[3] = static_cast<std::int16_t>(height_ - 1);
   pattern_ = 0xFF;

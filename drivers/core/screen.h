@@ -45,7 +45,7 @@ enum TextMark : std::uint8_t {
 
 class Screen {
  public:
-  Screen() { Resize(ScreenWidth, ScreenHeight); }
+  explicit Screen(int width = ScreenWidth, int height = ScreenHeight) { Resize(width, height); }
   // Black, whole-screen viewport, solid lines, replace mode.
   void Reset();
   // A screen of Width x Height pixels (each 1..MaxScreenSide), reset.

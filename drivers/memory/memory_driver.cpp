@@ -21,7 +21,10 @@ namespace vdi {
 namespace {
 
 struct MemoryDriver {
-  Screen screen;
+  // Made in its size at DrvInit: a program that asks for a small screen
+  // never fills the pixels of a large one.
+  Screen screen{1, 1};
+  int width = ScreenWidth, height = ScreenHeight;
   Cursor cursor;
   ScriptInput input;
   OpLog log;
@@ -51,7 +54,7 @@ void LoadScript(const char* path) {
 }
 
 int DrvInit() {
-  driver.screen.Reset();
+  driver.screen.Resize(driver.width, driver.height);
   driver.cursor.Reset();
   driver.input.Reset();
   driver.shotPath.clear();
@@ -267,7 +270,10 @@ const VdiOps Operations = {
 
 }  // namespace
 
-void SetMemoryScreenSize(int width, int height) { driver.screen.Resize(width, height); }
+void SetMemoryScreenSize(int width, int height) {
+  driver.width = width, driver.height = height;
+  driver.screen.Resize(width, height);
+}
 const Screen& MemoryScreen() { return driver.screen; }
 
 }  // namespace vdi
