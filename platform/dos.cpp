@@ -140,18 +140,27 @@ bool ChDir(std::string_view dosPath) {
 
 bool DosFile::Open(std::string_view dosPath) {
   Close();
-  const auto host = ExistingHostPath(dosPath);
-  if (!host) return false;
   // Non-blocking open so that a FIFO cannot stall the program; only regular
-  // files are files here.
-  const int fd = open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // files are files here, and for them the flag changes nothing. The path as
+  // written is tried first: an exact match wins anyway.
+  const auto split = Split(dosPath);
+  int fd = -1;
+  if (split) {
+    std::string exact = split->Start;
+    for (const std::string& component : split->Components) exact = Join(exact, ToUtf8(component));
+    fd = open(exact.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
+  if (fd < 0) {
+    const auto host = ExistingHostPath(dosPath);
+    if (!host) return false;
+    fd = open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return false;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   return true;
 }
