@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -207,9 +208,13 @@ Area ThumbnailArea(const std::string& drawing, int size, const Layers& layers, s
     int x1, y1, x2, y2;
     InkBox(x1, y1, x2, y2);
     const int w = x2 - x1 + 1, h = y2 - y1 + 1;
-    // Centred on the ink: the longer side stays Size.
-    if (w >= h) return {0, std::clamp(y1 - (w - h) / 2, 0, size - w), size, w};
-    return {std::clamp(x1 - (h - w) / 2, 0, size - h), 0, h, size};
+    // The ink's aspect with the longer side Size, centred on the ink.
+    if (w >= h) {
+      const int high = std::clamp(static_cast<int>(std::lround(double(size) * h / w)), 1, size);
+      return {0, std::clamp(y1 - (high - h) / 2, 0, size - high), size, high};
+    }
+    const int wide = std::clamp(static_cast<int>(std::lround(double(size) * w / h)), 1, size);
+    return {std::clamp(x1 - (wide - w) / 2, 0, size - wide), 0, wide, size};
   }
   ResetHeader();
   result = DrawOn(drawing, 1, 1, layers);
