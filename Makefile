@@ -12,7 +12,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
             zlib1g-dev libsdl2-dev libx11-dev console-setup-linux hershey-fonts-data xvfb xauth xdotool \
             x11-apps x11-xkb-utils libdxflib-dev clang libclang-rt-14-dev \
-            desktop-file-utils libxml2-utils man-db dpkg-dev file
+            desktop-file-utils libxml2-utils man-db dpkg-dev file bsdextrautils
 PREFIX ?= /usr/local
 DESTDIR ?=
 
