@@ -63,11 +63,6 @@ namespace {
 // comes out at a few kilobytes either way.
 constexpr int PngLevel = 1;
 constexpr int PngStrategy = Z_RLE;
-// Runs look back one byte only: the smallest window and a small hash table
-// lose nothing, and spare the compressor a third of a megabyte to set up
-// for every picture.
-constexpr int PngWindowBits = 9;
-constexpr int PngMemLevel = 4;
 
 // libpng reports errors by longjmp to the caller's png_jmpbuf; the message
 // goes into Message.
@@ -126,8 +121,6 @@ bool WriteIndexed(std::FILE* file, const std::uint8_t* indices, int width, int h
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, PngLevel);
   png_set_compression_strategy(png, PngStrategy);
-  png_set_compression_window_bits(png, PngWindowBits);
-  png_set_compression_mem_level(png, PngMemLevel);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     PackRow(indices + static_cast<std::size_t>(y) * stride, width, row);
