@@ -63,8 +63,7 @@ void DrawingTables::Clear() {
   linetypes_.clear();
   blockIndex_.clear();
   blocks_.clear();
-  lastLayer_.clear();
-  last_ = nullptr;
+  recent_.fill({});
   unknown_ = FullLayer{};
 }
 
@@ -100,11 +99,14 @@ void DrawingTables::AddLayer(std::string_view name, int colour, std::int32_t tru
   const std::string& key = Key(name);
   if (const auto found = overrides_.find(key); found != overrides_.end()) layer.Colour = found->second;
   layers_.emplace(key, layer);
-  last_ = nullptr;
+  recent_.fill({});
 }
 
 const FullLayer& DrawingTables::Layer(std::string_view name) {
-  if (last_ && lastLayer_ == name) return *last_;
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  Recent& recent = recent_[hash % recent_.size()];
+  if (recent.Layer && recent.Name == name) return *recent.Layer;
   const std::string& key = Key(name);
   auto found = layers_.find(key);
   if (found == layers_.end()) {
@@ -117,9 +119,9 @@ const FullLayer& DrawingTables::Layer(std::string_view name) {
     }
     found = layers_.emplace(key, layer).first;
   }
-  lastLayer_.assign(name);
-  last_ = &found->second;
-  return *last_;
+  recent.Name.assign(name);
+  recent.Layer = &found->second;
+  return found->second;
 }
 
 void DrawingTables::AddLinetype(std::string_view name, const std::vector<double>& dashes) {
