@@ -101,6 +101,7 @@ bool DrawLwPolyline(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGr
 bool DrawSpline(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g);
 bool DrawHatch(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g);
 bool DrawLeader(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g);
+bool DrawImageFrame(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g);
 bool DrawInsert(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g, bool dimension);
 
 // Reads the rest of an entity's groups into G; false at the end of the stream.

@@ -1,5 +1,6 @@
 #include "dxf/full/tables.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -45,9 +46,12 @@ std::uint16_t PatternOfDashes(const std::vector<double>& dashes) {
     at += std::abs(d);
   }
   if (mask == 0) mask = 0x80;
-  std::uint16_t best = 0xFF;
+  // A sequence with gaps never comes out solid, however short its gaps.
+  const bool gaps = std::any_of(dashes.begin(), dashes.end(), [](double d) { return d <= 0; });
+  std::uint16_t best = gaps ? 0xFC : 0xFF;
   int bestDistance = 99;
   for (std::uint16_t pattern : FixedPatterns) {
+    if (gaps && pattern == 0xFF) continue;
     for (int turn = 0; turn < 8; ++turn) {
       const unsigned turned = ((pattern << turn) | (pattern >> (8 - turn))) & 0xFF;
       const int distance = std::popcount(turned ^ mask);
