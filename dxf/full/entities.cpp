@@ -335,6 +335,7 @@ void BulgeSegment(Pen& pen, const Transform& t, Vec3 a, Vec3 b, double bulge) {
 void WalkEntities(FullDrawing& d, GroupStream& s, const Scope& scope) {
   EntityGroups& g = d.Groups[static_cast<std::size_t>(scope.Depth)];
   PolylineWalk polyline;
+  bool attributes = false;  // an INSERT's attributes follow, up to their SEQEND
   const bool counting = CountingDxfKinds() && d.Ink.PassMode() == Pen::Mode::Draw;
   std::string kindName;
   while (!d.Ink.Stopped() && !s.Ended()) {
@@ -358,7 +359,10 @@ void WalkEntities(FullDrawing& d, GroupStream& s, const Scope& scope) {
       case Kind::Leader: drawn = DrawLeader(d, s, scope, g); break;
       case Kind::Image:
       case Kind::Wipeout: drawn = DrawImageFrame(d, s, scope, g); break;
-      case Kind::Insert: drawn = DrawInsert(d, s, scope, g, false); break;
+      case Kind::Insert:
+        drawn = DrawInsert(d, s, scope, g, false);
+        attributes = g.I[6] == 1;  // 66
+        break;
       case Kind::Dimension: drawn = DrawInsert(d, s, scope, g, true); break;
       case Kind::Polyline:
         ReadGroups(s, g);
@@ -370,7 +374,8 @@ void WalkEntities(FullDrawing& d, GroupStream& s, const Scope& scope) {
         break;
       case Kind::SeqEnd:
         ReadGroups(s, g);
-        drawn = polyline.Open;
+        drawn = polyline.Open || attributes;
+        attributes = false;
         FinishPolyline(d, polyline);
         break;
       case Kind::Other: ReadGroups(s, g); break;
