@@ -106,6 +106,7 @@ TEST(FullDrawingTest, TextStandsOnItsPlaceByItsAlignment) {
     std::string Groups;
     double Left, Bottom;  // in drawing units, of the ink's box
   };
+  dxftest::UseProgramFont();
   const double width = StrokeTextWidth("HH") * 10.0 / 32;
   const std::vector<Case> cases = {
       {"left on the baseline", Lf({"10", "40", "20", "40"}), 40, 40},
