@@ -48,6 +48,7 @@ struct PolylineWalk {
   Transform ToWorld;
   Vec3 First, Previous;
   double PreviousBulge = 0;
+  double Elevation = 0;  // of a 2-D polyline: its 30 group
   long Count = 0;
 };
 
@@ -85,6 +86,7 @@ bool StartPolyline(FullDrawing& d, const Scope& scope, EntityGroups& g, Polyline
   p.M = static_cast<int>(g.I[11]);
   p.N = static_cast<int>(g.I[12]);
   p.ToWorld = (p.Flags & (8 | 16 | 64)) ? scope.ToWorld : ObjectToWorld(scope, g);
+  p.Elevation = g.P[0].Z;
   p.Visible = !g.PaperSpace && UseStyle(d, scope, g);
   d.Vertices.clear();
   return p.Visible;
@@ -94,7 +96,7 @@ bool AddVertex(FullDrawing& d, const EntityGroups& g, PolylineWalk& p) {
   if (!p.Open || !p.Visible) return false;
   const int flags = static_cast<int>(g.I[10]);
   Vec3 at = g.P[0];
-  if (!(p.Flags & (8 | 16 | 64))) at.Z = 0;  // a 2-D polyline lies at its elevation
+  if (!(p.Flags & (8 | 16 | 64))) at.Z = p.Elevation;  // a 2-D polyline lies at its elevation
   if (IsFaces(p)) {
     if (flags & 64) {  // a position
       if (d.Vertices.size() < MostListed) d.Vertices.push_back(g.P[0]);
