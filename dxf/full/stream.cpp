@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -63,8 +64,8 @@ const char* ReadDigits(const char* p, std::uint64_t& value, int& count) {
 
 enum class ValueType : std::uint8_t { String, Real, Int16, Int32, Int64, Bool, Chunk };
 
-// The type of a binary value by its group code.
-ValueType TypeOf(int code) {
+// The type of a value by its group code.
+ValueType TypeByRanges(int code) {
   if (code >= 0 && code <= 9) return ValueType::String;
   if (code >= 10 && code <= 59) return ValueType::Real;
   if (code >= 60 && code <= 79) return ValueType::Int16;
@@ -86,6 +87,17 @@ ValueType TypeOf(int code) {
   if (code >= 1060 && code <= 1070) return ValueType::Int16;
   if (code == 1071) return ValueType::Int32;
   return ValueType::String;
+}
+
+// TypeByRanges for the codes 0..1071 at one look.
+const std::array<ValueType, 1072> TypeTable = [] {
+  std::array<ValueType, 1072> table{};
+  for (int code = 0; code < 1072; ++code) table[static_cast<std::size_t>(code)] = TypeByRanges(code);
+  return table;
+}();
+
+ValueType TypeOf(int code) {
+  return code >= 0 && code < 1072 ? TypeTable[static_cast<std::size_t>(code)] : TypeByRanges(code);
 }
 
 template <typename T>
