@@ -41,7 +41,7 @@ const char* FindLowByte(const char* p) {
 // The digits from P on, eight bytes at a time, into Value (Value * 10^n plus
 // theirs); returns the first byte that is no digit. The buffer's spare room
 // takes the reads past the line's end.
-const char* ReadDigits(const char* p, std::uint64_t& value, int& count) {
+[[gnu::always_inline]] inline const char* ReadDigits(const char* p, std::uint64_t& value, int& count) {
   static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   for (;;) {
     std::uint64_t word = 0;
