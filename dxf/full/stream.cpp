@@ -157,6 +157,7 @@ GroupStream::GroupStream(std::size_t bufferSize)
 void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   groups_ = 0;
   ended_ = false;
+  skipRest_ = false;
   code_ = 0;
   text_ = {};
   if (file_ == &file && generation_ == file.Generation() && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
