@@ -313,7 +313,9 @@ void GroupStream::SkipRestOfLine() {
 // A real's value line as writers mostly write it, parsed straight from the
 // buffer in the pass that finds its end: blanks, a sign, at most 19 digits
 // with a point, its line end (and the byte after a CR) in the buffer. False
-// (nothing consumed) for any other line.
+// (nothing consumed) for any other line. Beyond 2^53 the mantissa is
+// rounded before the division: within two units in the last place, far
+// below what a drawing shows.
 bool GroupStream::QuickReal() {
   const char* const start = buffer_.get() + pos_;
   const char* const end = buffer_.get() + fill_;
@@ -331,7 +333,7 @@ bool GroupStream::QuickReal() {
     p = ReadDigits(p + 1, mantissa, count);
     fraction = count - whole;
   }
-  if (count == 0 || count > 19 || mantissa > (std::uint64_t{1} << 53) || p >= end) return false;
+  if (count == 0 || count > 19 || p >= end) return false;
   const char* const stop = p;
   if (*p == '\r') {
     if (p + 1 >= end) return false;
@@ -424,7 +426,7 @@ bool GroupStream::NextBinary() {
 double GroupStream::Real() const {
   if (typed_) return value_;
   // The common form first: sign, at most 19 digits with a point, no
-  // exponent; one correctly rounded division makes it exact.
+  // exponent: one division (as in QuickReal).
   {
     const char* p = text_.data();
     const char* const end = p + text_.size();
@@ -440,7 +442,7 @@ double GroupStream::Real() const {
       fraction = count - whole;
     }
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\0')) ++p;
-    if (p == end && count > 0 && count <= 19 && mantissa <= (std::uint64_t{1} << 53)) {
+    if (p == end && count > 0 && count <= 19) {
       static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
       const double m = static_cast<double>(mantissa) / Powers[fraction];
