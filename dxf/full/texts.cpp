@@ -53,7 +53,15 @@ void DrawRun(Pen& pen, const Transform& toWorld, const std::string& text, const 
   }
   if (!pen.CanSee(box)) return;
   pen.SetPattern(SolidPattern);
-  ForEachStroke(text, [&](int x1, int y1, int x2, int y2) { pen.Line(toPlane(x1, y1), toPlane(x2, y2)); });
+  // A stroke mostly starts where the last one ended: that point is kept.
+  int lastX = 0, lastY = 0;
+  Vec3 last = toPlane(0, 0);
+  ForEachStroke(text, [&](int x1, int y1, int x2, int y2) {
+    const Vec3 from = x1 == lastX && y1 == lastY ? last : toPlane(x1, y1);
+    last = toPlane(x2, y2);
+    lastX = x2, lastY = y2;
+    pen.Line(from, last);
+  });
 }
 
 }  // namespace
