@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -36,10 +38,34 @@ const char* FindLowByte(const char* p) {
   }
 }
 
+// The digits from P on, eight bytes at a time, into Value (Value * 10^n plus
+// theirs); returns the first byte that is no digit. The buffer's spare room
+// takes the reads past the line's end.
+[[gnu::always_inline]] inline const char* ReadDigits(const char* p, std::uint64_t& value, int& count) {
+  static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  for (;;) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, Word);
+    constexpr std::uint64_t Highs = 0xF0F0F0F0F0F0F0F0ull;
+    const std::uint64_t nibbles = (word & Highs) | (((word + 0x0606060606060606ull) & Highs) >> 4);
+    const std::uint64_t others = nibbles ^ 0x3333333333333333ull;  // nonzero bytes: no digit
+    const unsigned n = others ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
+    if (n == 0) return p;
+    std::uint64_t digits = (word - 0x3030303030303030ull) << (8 * (8 - n));
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+              (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    value = value * Scale[n] + (digits & 0xFFFFFFFFull);
+    p += n;
+    count += static_cast<int>(n);
+    if (n < 8 || count > 19) return p;
+  }
+}
+
 enum class ValueType : std::uint8_t { String, Real, Int16, Int32, Int64, Bool, Chunk };
 
-// The type of a binary value by its group code.
-ValueType TypeOf(int code) {
+// The type of a value by its group code.
+ValueType TypeByRanges(int code) {
   if (code >= 0 && code <= 9) return ValueType::String;
   if (code >= 10 && code <= 59) return ValueType::Real;
   if (code >= 60 && code <= 79) return ValueType::Int16;
@@ -63,6 +89,39 @@ ValueType TypeOf(int code) {
   return ValueType::String;
 }
 
+// TypeByRanges for the codes 0..1071 at one look.
+const std::array<ValueType, 1072> TypeTable = [] {
+  std::array<ValueType, 1072> table{};
+  for (int code = 0; code < 1072; ++code) table[static_cast<std::size_t>(code)] = TypeByRanges(code);
+  return table;
+}();
+
+// The groups the entity walks use, by skip level: names and texts (0..8),
+// the coordinates, sizes and angles (10..59 but thickness 39 and line type
+// scale 48), flags and counts (60..99), the extrusion, true colour 420.
+// The extents pass needs neither colours (62, 420) nor line types (6).
+// Bit 0: used in drawing, bit 1: used for extents.
+const std::array<std::uint8_t, 1072> UsedGroups = [] {
+  std::array<std::uint8_t, 1072> table{};
+  for (int code = 0; code < 1072; ++code) {
+    const bool drawing = (code <= 8 || (code >= 10 && code <= 99) || (code >= 210 && code <= 239) || code == 420) &&
+                         code != 39 && code != 48 && code != 5;
+    const bool extents = drawing && code != 6 && code != 62 && code != 420;
+    table[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>((drawing ? 1 : 0) | (extents ? 2 : 0));
+  }
+  return table;
+}();
+
+bool Skippable(int code, GroupStream::Skip skip) {
+  if (skip == GroupStream::Skip::Nothing) return false;
+  if (code < 0 || code >= 1072) return true;
+  return !(UsedGroups[static_cast<std::size_t>(code)] & static_cast<std::uint8_t>(skip));
+}
+
+ValueType TypeOf(int code) {
+  return code >= 0 && code < 1072 ? TypeTable[static_cast<std::size_t>(code)] : TypeByRanges(code);
+}
+
 template <typename T>
 T Little(const char* p) {
   T value{};
@@ -84,6 +143,7 @@ bool DxfFileHandle::Open(const std::string& dosPath) {
     return false;
   }
   fd_ = fd;
+  ++generation_;
   char head[25] = {};
   const std::size_t got = ReadAt(0, head, sizeof head);
   binary_ = got >= Sentinel.size() && std::string_view(head, Sentinel.size()) == Sentinel;
@@ -114,17 +174,21 @@ std::size_t DxfFileHandle::ReadAt(std::uint64_t offset, char* into, std::size_t 
 }
 
 GroupStream::GroupStream(std::size_t bufferSize)
-    : buffer_(new char[bufferSize + 2 * Word]), capacity_(bufferSize) {}
+    : buffer_(new char[bufferSize + 2 * Word]()), capacity_(bufferSize) {}
 
 void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   groups_ = 0;
+  ended_ = false;
+  skipRest_ = false;
+  skipping_ = Skip::Nothing;
   code_ = 0;
   text_ = {};
-  if (file_ == &file && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
+  if (file_ == &file && generation_ == file.Generation() && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
     pos_ = static_cast<std::size_t>(offset - bufferOffset_);
     return;
   }
   file_ = &file;
+  generation_ = file.Generation();
   bufferOffset_ = offset;
   pos_ = fill_ = 0;
   atEnd_ = false;
@@ -195,24 +259,66 @@ bool GroupStream::Line(std::string_view& line) {
 
 bool GroupStream::Next() {
   typed_ = false;
-  const bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
+  bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
+  while (got && Skippable(code_, skipping_)) {
+    typed_ = false;
+    got = file_->Binary() ? NextBinary() : NextText();
+  }
   if (got) ++groups_;
+  ended_ = !got;
   return got;
+}
+
+// A code line as writers mostly write it, straight from the buffer: blanks,
+// up to five digits, blanks, its line end, with the byte after a CR in the
+// buffer. False (nothing consumed) for any other line.
+bool GroupStream::QuickCode(int& code) {
+  const char* const start = buffer_.get() + pos_;
+  const char* const end = buffer_.get() + fill_;
+  if (end - start < 16) return false;
+  const char* p = start;
+  while (*p == ' ') ++p;  // the stop mark ends every scan inside the buffer
+  const bool negative = *p == '-';
+  p += negative;
+  const char* const digits = p;
+  int value = 0;
+  while (static_cast<unsigned>(*p - '0') < 10 && p - digits < 6) value = value * 10 + (*p++ - '0');
+  if (p == digits) return false;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '\r') {
+    if (p + 1 >= end) return false;
+    p += p[1] == '\n' ? 2 : 1;
+  } else if (*p == '\n') {
+    if (p >= end) return false;
+    ++p;
+  } else {
+    return false;
+  }
+  code = negative ? -value : value;
+  pos_ = static_cast<std::size_t>(p - buffer_.get());
+  return true;
 }
 
 bool GroupStream::NextText() {
   if (skipRest_) SkipRestOfLine();
   groupOffset_ = bufferOffset_ + pos_;
-  std::string_view line;
-  if (!Line(line)) return false;
-  const std::string_view number = Trimmed(line);
   int code = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
-  if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
+  if (!QuickCode(code)) {
+    std::string_view line;
+    if (!Line(line)) return false;
+    const std::string_view number = Trimmed(line);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
+    if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
+  }
   if (skipRest_) SkipRestOfLine();
+  code_ = code;
+  if (Skippable(code, skipping_)) {
+    std::string_view skipped;
+    return Line(skipped);
+  }
+  if (TypeOf(code) == ValueType::Real && QuickReal()) return true;
   std::string_view value;
   if (!Line(value)) return false;
-  code_ = code;
   text_ = value;
   if (code == 0) text_ = Trimmed(text_);
   return true;
@@ -233,6 +339,50 @@ void GroupStream::SkipRestOfLine() {
     if (*at == '\r' && Have(1) && buffer_[pos_] == '\n') ++pos_;
     return;
   }
+}
+
+// A real's value line as writers mostly write it, parsed straight from the
+// buffer in the pass that finds its end: blanks, a sign, at most 19 digits
+// with a point, its line end (and the byte after a CR) in the buffer. False
+// (nothing consumed) for any other line. Beyond 2^53 the mantissa is
+// rounded before the division: within two units in the last place, far
+// below what a drawing shows.
+bool GroupStream::QuickReal() {
+  const char* const start = buffer_.get() + pos_;
+  const char* const end = buffer_.get() + fill_;
+  if (end - start < 48) return false;
+  const char* p = start;
+  while (*p == ' ') ++p;
+  const bool negative = *p == '-';
+  p += negative || *p == '+';
+  std::uint64_t mantissa = 0;
+  int count = 0;
+  p = ReadDigits(p, mantissa, count);
+  int fraction = 0;
+  if (*p == '.' && count <= 19) {
+    const int whole = count;
+    p = ReadDigits(p + 1, mantissa, count);
+    fraction = count - whole;
+  }
+  if (count == 0 || count > 19 || p >= end) return false;
+  const char* const stop = p;
+  if (*p == '\r') {
+    if (p + 1 >= end) return false;
+    p += p[1] == '\n' ? 2 : 1;
+  } else if (*p == '\n') {
+    ++p;
+  } else {
+    return false;
+  }
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  const double m = static_cast<double>(mantissa) / Powers[fraction];
+  value_ = negative ? -m : m;
+  integer_ = 0;
+  typed_ = true;
+  text_ = std::string_view(start, static_cast<std::size_t>(stop - start));
+  pos_ = static_cast<std::size_t>(p - buffer_.get());
+  return true;
 }
 
 bool GroupStream::NextBinary() {
@@ -306,6 +456,30 @@ bool GroupStream::NextBinary() {
 
 double GroupStream::Real() const {
   if (typed_) return value_;
+  // The common form first: sign, at most 19 digits with a point, no
+  // exponent: one division (as in QuickReal).
+  {
+    const char* p = text_.data();
+    const char* const end = p + text_.size();
+    while (p < end && *p == ' ') ++p;
+    const bool negative = p < end && *p == '-';
+    p += negative || (p < end && *p == '+');
+    std::uint64_t mantissa = 0;
+    int count = 0, fraction = 0;
+    if (p < end) p = std::min(ReadDigits(p, mantissa, count), end);
+    if (p < end && *p == '.' && count <= 19) {
+      const int whole = count;
+      p = std::min(ReadDigits(p + 1, mantissa, count), end);
+      fraction = count - whole;
+    }
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\0')) ++p;
+    if (p == end && count > 0 && count <= 19) {
+      static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+      const double m = static_cast<double>(mantissa) / Powers[fraction];
+      return negative ? -m : m;
+    }
+  }
   std::string_view text = Trimmed(text_);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;

@@ -28,12 +28,15 @@ class DxfFileHandle {
   bool ShortCodes() const { return shortCodes_; }
   // Where the first group starts (after a byte order mark or the sentinel).
   std::uint64_t Start() const { return start_; }
+  // Changes with every Open: a buffer holds bytes of one opening only.
+  std::uint64_t Generation() const { return generation_; }
 
  private:
   int fd_ = -1;
   bool binary_ = false;
   bool shortCodes_ = false;
   std::uint64_t start_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 class GroupStream {
@@ -62,9 +65,19 @@ class GroupStream {
   std::uint64_t Offset() const { return groupOffset_; }
   // Whether any group was read since Start.
   bool AnyGroup() const { return groups_ > 0; }
+  // The last Next found no group.
+  bool Ended() const { return ended_; }
+  // Which groups Next passes over without converting their values: none;
+  // those no drawing uses (handles, owners, subclass markers, thickness,
+  // line weights, extended data, ...); those no extents depend on (also
+  // colours and line types). The entity walks read only what they use.
+  enum class Skip : std::uint8_t { Nothing = 0, Unused = 1, Style = 2 };
+  void SkipGroups(Skip skip) { skipping_ = skip; }
 
  private:
   bool NextText();
+  bool QuickCode(int& code);
+  bool QuickReal();
   bool NextBinary();
   // Makes Count more bytes from Pos on available; false at the end.
   bool Have(std::size_t count);
@@ -75,6 +88,7 @@ class GroupStream {
   void SkipRestOfLine();
 
   const DxfFileHandle* file_ = nullptr;
+  std::uint64_t generation_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::uint64_t bufferOffset_ = 0;  // file offset of buffer_[0]
@@ -88,4 +102,6 @@ class GroupStream {
   std::int64_t integer_ = 0;
   std::uint64_t groupOffset_ = 0;
   std::uint64_t groups_ = 0;
+  bool ended_ = false;
+  Skip skipping_ = Skip::Nothing;
 };
