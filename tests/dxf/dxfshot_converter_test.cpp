@@ -59,10 +59,15 @@ int LineRecords(const std::string& log) {
 // and only the 16 screen colours.
 TEST(DxfshotConverter, SvgHasTheLinesOfThePicture) {
   const TempDir dir;
-  for (const char* sample : {"FLANGE.DXF", "TEXTE.DXF", "ALLKINDS.DXF", "FLOORPLN.DXF"}) {
-    SCOPED_TRACE(sample);
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"STRICT", "FLANGE.DXF"}, {"STRICT", "TEXTE.DXF"}, {"STRICT", "ALLKINDS.DXF"}, {"STRICT", "FLOORPLN.DXF"},
+      {"FULL", "FLANGE.DXF"},   {"FULL", "TEXTE.DXF"},   {"FULL", "ALLKINDS.DXF"},   {"FULL", "FLOORPLN.DXF"},
+  };
+  for (const auto& [reading, sample] : cases) {
+    SCOPED_TRACE(std::string(sample) + " in the reading " + reading);
     const std::string svg = dir.Path() + "/out.svg", log = dir.Path() + "/op.log";
-    const Command run = Shell("VDI_OPLOG=" + log + " " + Dxfshot + " --svg " + Samples + sample + " " + svg + " 640 458");
+    const Command run = Shell("VDI_OPLOG=" + log + " " PROGRAM_DIR "/dxfshot --reading=" + reading + " --svg " +
+                              Samples + sample + " " + svg + " 640 458");
     ASSERT_EQ(run.Status, 0) << run.Errors;
     const Command lint = Shell("xmllint --noout " + svg);
     EXPECT_EQ(lint.Status, 0) << lint.Errors;
