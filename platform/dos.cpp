@@ -241,16 +241,23 @@ bool DosTextFile::AtEnd() {
 bool DosTextFile::ReadLine(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
+  const bool lfEnds = ends_ == LineEnds::CrOrLf;
   for (;;) {
-    const int byte = PeekByte();
-    if (byte < 0 || byte == CtrlZ) break;  // the end: the line is complete
+    if (PeekByte() < 0) break;  // the end: the line is complete
+    // The run of ordinary characters in the buffer, taken at once.
+    const std::uint8_t* const start = buffer_ + pos_;
+    const std::uint8_t* const end = buffer_ + fill_;
+    const std::uint8_t* at = start;
+    while (at < end && *at != '\r' && *at != CtrlZ && !(lfEnds && *at == '\n')) ++at;
+    const auto run = static_cast<std::size_t>(at - start);
+    if (line.size() < MaxLineLength)
+      line.append(reinterpret_cast<const char*>(start), std::min(run, MaxLineLength - line.size()));
+    pos_ += run;
+    if (at == end) continue;
+    if (*at == CtrlZ) break;
     ++pos_;
-    if (byte == '\r') {
-      if (PeekByte() == '\n') ++pos_;
-      break;
-    }
-    if (byte == '\n' && ends_ == LineEnds::CrOrLf) break;
-    if (line.size() < MaxLineLength) line += static_cast<char>(byte);
+    if (*at == '\r' && PeekByte() == '\n') ++pos_;
+    break;
   }
   return true;
 }
