@@ -29,6 +29,15 @@ constexpr std::array<std::pair<std::string_view, Kind>, 28> Kinds = {{
     {"SECTION", Kind::End},
 }};
 
+// "BYBLOCK" in any case of its letters.
+bool IsByBlock(std::string_view name) {
+  constexpr std::string_view ByBlock = "BYBLOCK";
+  if (name.size() != ByBlock.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if ((name[i] & ~0x20) != ByBlock[i]) return false;
+  return true;
+}
+
 Kind FindKind(std::string_view text) {
   if (text.empty()) return Kind::Other;
   // The common kinds first.
@@ -296,7 +305,7 @@ bool UseStyle(FullDrawing& d, const Scope& scope, const EntityGroups& g) {
   std::uint16_t pattern = layer.Pattern;
   if (!g.Linetype.empty()) {
     if (const std::uint16_t* own = d.Tables.Pattern(g.Linetype)) pattern = *own;
-    else if (g.Linetype.size() == 7 && (g.Linetype[2] == 'B' || g.Linetype[2] == 'b')) pattern = scope.ByBlockPattern;
+    else if (IsByBlock(g.Linetype)) pattern = scope.ByBlockPattern;
   }
   d.Ink.SetColour(colour);
   d.Ink.SetPattern(pattern);
