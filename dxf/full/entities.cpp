@@ -141,13 +141,19 @@ bool AddVertex(FullDrawing& d, const EntityGroups& g, PolylineWalk& p) {
 void PointMark(FullDrawing& d, const Transform& t, Vec3 p) {
   const int mode = d.Header.PdMode;
   Pen& pen = d.Ink;
+  const Vec3 c = t.Apply(p);
+  // The marks count in the extents by their point alone.
+  if (pen.PassMode() == Pen::Mode::Extents) {
+    pen.Point(c);
+    return;
+  }
   double size = d.Header.PdSize;
-  // 0: 5 % of the drawing area's height; negative: a share of the viewport.
-  const double viewHeight = 1 / pen.UnitsPerPixel() > 0 ? 200 * pen.UnitsPerPixel() : 1;
+  // 0: 5 % of the viewport's height; negative: that share of it in per cent.
+  const Box view = pen.View();
+  const double viewHeight = view.Empty() ? 1 : view.MaxY - view.MinY;
   if (size == 0) size = 0.05 * viewHeight;
   else if (size < 0) size = -size / 100 * viewHeight;
   const double h = size / 2;
-  const Vec3 c = t.Apply(p);
   switch (mode & 7) {
     case 0: pen.Point(c); break;
     case 1: break;

@@ -73,6 +73,25 @@ TEST(FullKindsTest, EllipsesAndSplinesEndWhereTheyShould) {
   for (const Point& p : polygon) EXPECT_TRUE(std::abs(p.Y - 10) < 1.2 || std::abs(p.X - 30) < 1.2);
 }
 
+TEST(FullKindsTest, PointsByTheHeadersDisplayMode) {
+  // $PDMODE 3 (a cross), $PDSIZE 0: 5 % of the viewport's height; 4: a tick
+  // upwards; 1: nothing; 0: a pixel.
+  auto drawn = [](int mode) {
+    std::string bytes = Lf({"0", "SECTION", "2", "HEADER", "9", "$PDMODE", "70", std::to_string(mode), "9", "$PDSIZE", "40",
+                            "0", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"}) +
+                        fulltest::Frame() + Lf({"0", "POINT", "8", "0", "62", "1", "10", "50", "20", "50", "0", "ENDSEC", "0", "EOF"});
+    return DrawFull(bytes).Calls;
+  };
+  const auto cross = LinesOf(drawn(3), 4);
+  ASSERT_EQ(cross.size(), 2u);
+  const double half = 0.05 * (100 / 0.95) / 2 * 0.95;  // in pixels
+  EXPECT_NEAR(cross[0].x2 - cross[0].x1, 2 * half, 1.0);
+  EXPECT_NEAR(cross[0].y1 - cross[0].y2, 2 * half, 1.0);
+  EXPECT_EQ(LinesOf(drawn(4), 4).size(), 1u);
+  EXPECT_EQ(LinesOf(drawn(1), 4).size(), 0u);
+  EXPECT_EQ(fulltest::Count(drawn(0), "PutPixel 50 50 4"), 1);
+}
+
 TEST(FullKindsTest, InsertedCopiesGoWhereTheInsertPutsThem) {
   const std::string blocks = fulltest::Block("DASH", Lf({"0", "LINE", "8", "0", "62", "1", "10", "5", "20", "5", "11", "10",
                                                          "21", "5"}), 5, 5);
