@@ -12,6 +12,8 @@ constexpr double Degree = std::numbers::pi / 180;
 // reach about a quarter of the height below that line.
 constexpr double FontUnitsPerHeight = 32;
 constexpr double BaselineInFont = -8;
+// Pixels of capital height below which a text is drawn as a line.
+constexpr double SmallestReadable = 2;
 
 // How one run of text lies in the entity's plane.
 struct TextPlace {
@@ -53,6 +55,13 @@ void DrawRun(Pen& pen, const Transform& toWorld, const std::string& text, const 
   }
   if (!pen.CanSee(box)) return;
   pen.SetPattern(SolidPattern);
+  // A text whose capitals would be less than two pixels high cannot be
+  // read: it is drawn as one line of its length at half its height.
+  const Vec3 up = toWorld.Direction({-s * place.Height, c * place.Height, 0});
+  if (std::hypot(up.X, up.Y) / pen.UnitsPerPixel() < SmallestReadable) {
+    pen.Line(toPlane(0, BaselineInFont + FontUnitsPerHeight / 2), toPlane(length, BaselineInFont + FontUnitsPerHeight / 2));
+    return;
+  }
   // A stroke mostly starts where the last one ended: that point is kept.
   int lastX = 0, lastY = 0;
   Vec3 last = toPlane(0, 0);
