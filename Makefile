@@ -2,15 +2,21 @@
 #   make run    installs what is missing, builds, starts the viewer
 #   make test   installs what is missing, builds, runs every test
 # (also with the sanitizers)
+# and beside them:
+#   make install [PREFIX=/usr/local] [DESTDIR=...]   make uninstall (the same)
+#   make package   the Debian package build/orbanex_VERSION_amd64.deb
 
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
             zlib1g-dev libsdl2-dev libx11-dev console-setup-linux hershey-fonts-data xvfb xauth xdotool \
-            x11-apps x11-xkb-utils libdxflib-dev clang libclang-rt-14-dev
+            x11-apps x11-xkb-utils libdxflib-dev clang libclang-rt-14-dev \
+            desktop-file-utils libxml2-utils man-db dpkg-dev file bsdextrautils
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test deps build build-sanitize demo
+.PHONY: run test deps build build-sanitize demo install uninstall package
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -40,3 +46,12 @@ test: build build-sanitize
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
 	fuzz/run.sh 60 $(BUILD)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@tools/uninstall.sh $(BUILD) $(PREFIX) "$(DESTDIR)"
+
+package: build
+	cd $(BUILD) && cpack -G DEB

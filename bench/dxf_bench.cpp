@@ -15,6 +15,12 @@
 //   DrawDxfFile alone, for profiling.
 // dxf_bench memory DXFSHOT SMALL.DXF LARGE.DXF
 //   Peak resident memory of dxfshot on each drawing.
+// dxf_bench files DXFSHOT DXFLIB_PARSE LIST [ROUNDS [STRICT|FULL]]
+//   The drawings named in LIST (one path a line), one process per drawing:
+//   dxfshot (316 x 223 PNG) against dxflib_parse, round by round after one
+//   warm-up; then dxfshot over all of them in one process (-o). User +
+//   system seconds of all the processes of a round; prints the medians and
+//   the median of the pairs' ratios.
 // dxf_bench pixels PNG ...
 //   For each file a hash of its size and decoded RGB pixels, whatever the
 //   PNG's own format (bench/same_pixels.sh compares two builds with it).
@@ -191,6 +197,66 @@ int Whole(const std::string& dxfshot, const std::string& parser, const std::stri
   return Median(ratio) <= 0.10 ? 0 : 1;
 }
 
+// User + system seconds of one run of a program, whatever its exit status
+// (a drawing the strict reading refuses still costs its time); negative
+// when it could not be run.
+double AnyProcessSeconds(const std::vector<std::string>& command) {
+  rusage usage;
+  if (RunChild(command, usage) < 0) return -1;
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int Files(const std::string& dxfshot, const std::string& parser, const std::string& list, int rounds,
+          const std::string& reading) {
+  std::vector<std::string> files;
+  std::ifstream in(list);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) files.push_back(line);
+  if (files.empty()) {
+    std::fprintf(stderr, "dxf_bench: no drawings in %s\n", list.c_str());
+    return 2;
+  }
+  const std::string work = "/tmp/dxf_bench_" + std::to_string(getpid());
+  std::filesystem::create_directories(work);
+  const std::string png = work + "/one.png", option = "--reading=" + reading;
+  std::vector<std::string> batch = {dxfshot, option, "-o", work + "/all"};
+  batch.insert(batch.end(), files.begin(), files.end());
+  const auto round = [&](double& shots, double& parses, double& together) {
+    shots = parses = 0;
+    for (const std::string& file : files) {
+      const double s = AnyProcessSeconds({dxfshot, option, file, png});
+      const double p = AnyProcessSeconds({parser, file});
+      if (s < 0 || p < 0) return false;
+      shots += s, parses += p;
+    }
+    together = AnyProcessSeconds(batch);
+    return together >= 0;
+  };
+  double s = 0, p = 0, t = 0;
+  round(s, p, t);  // warm-up, also of the file cache
+  std::vector<double> a, b, c, ratio, batchRatio;
+  for (int i = 0; i < rounds; ++i) {
+    if (!round(s, p, t) || p <= 0) {
+      std::fprintf(stderr, "dxf_bench: a run could not be started\n");
+      std::filesystem::remove_all(work);
+      return 2;
+    }
+    a.push_back(s), b.push_back(p), c.push_back(t), ratio.push_back(s / p), batchRatio.push_back(t / p);
+  }
+  std::filesystem::remove_all(work);
+  std::printf("%zu drawings from %s, %s reading, %d rounds, user + system seconds of all processes, medians:\n",
+              files.size(), list.c_str(), reading.c_str(), rounds);
+  std::printf("  dxfshot, one process a drawing      %7.3f s\n", Median(a));
+  std::printf("  dxflib_parse, one process a drawing %7.3f s\n", Median(b));
+  std::printf("  dxfshot -o, all in one process      %7.3f s\n", Median(c));
+  std::printf("  dxfshot / dxflib_parse              %7.3f   (rounds %.3f .. %.3f; at most 1.0, goal 0.5)\n",
+              Median(ratio), *std::min_element(ratio.begin(), ratio.end()),
+              *std::max_element(ratio.begin(), ratio.end()));
+  std::printf("  dxfshot -o / dxflib_parse           %7.3f\n", Median(batchRatio));
+  return Median(ratio) <= 1.0 ? 0 : 1;
+}
+
 // Peak resident memory in kilobytes of one run of a program.
 long PeakKilobytes(const std::vector<std::string>& command) {
   rusage usage;
@@ -243,10 +309,13 @@ int main(int argc, char** argv) {
     return Speed(argv[2], argc == 4 ? std::atoi(argv[3]) : 7, mode == "draw");
   if (mode == "memory" && argc == 5) return Memory(argv[2], argv[3], argv[4]);
   if (mode == "pixels" && argc > 2) return Pixels(argc - 2, argv + 2);
+  if (mode == "files" && argc >= 5 && argc <= 7)
+    return Files(argv[2], argv[3], argv[4], argc >= 6 ? std::atoi(argv[5]) : 5, argc == 7 ? argv[6] : "STRICT");
   if (mode == "whole" && (argc == 5 || argc == 6))
     return Whole(argv[2], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 7);
   std::fprintf(stderr,
                "usage: dxf_bench whole DXFSHOT DXFLIB_PARSE FILE [ROUNDS] | dxf_bench speed FILE [ROUNDS] |\n"
-               "       dxf_bench memory DXFSHOT SMALL.DXF LARGE.DXF | dxf_bench pixels PNG ...\n");
+               "       dxf_bench memory DXFSHOT SMALL.DXF LARGE.DXF | dxf_bench pixels PNG ... |\n"
+               "       dxf_bench files DXFSHOT DXFLIB_PARSE LIST [ROUNDS [STRICT|FULL]]\n");
   return 2;
 }

@@ -38,7 +38,13 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER VDI_SCALE
 
 # A program directory of its own with the window driver chosen.
 for f in "$build"/ORBANEX/*; do
-  case "$(basename "$f")" in ORBANEX.INI) ;; *) ln -s "$f" "$work/$(basename "$f")";; esac
+  # The executable finds its directory through its real path: a hard link
+  # (or a copy) keeps it here, a symbolic link would lead back to the build.
+  case "$(basename "$f")" in
+    ORBANEX.INI) ;;
+    orbanex|dxfshot) ln "$f" "$work/$(basename "$f")" 2> /dev/null || cp "$f" "$work/$(basename "$f")";;
+    *) ln -s "$f" "$work/$(basename "$f")";;
+  esac
 done
 sed 's/^video=[A-Za-z]*/video=SDL/' "$build/ORBANEX/ORBANEX.INI" > "$work/ORBANEX.INI"
 (cd "$work" && exec "$work/orbanex" > "$work/stdout.txt" 2> "$work/stderr.txt") &

@@ -362,7 +362,7 @@ void ResetDrawingState() {
 }
 
 // The name is taken whole: a drawing may lie deeper than 255 characters.
-std::uint8_t DrawDxfFile(const std::string& name) {
+std::uint8_t DrawStrictDxfFile(const std::string& name) {
   HideMouse();
   bool eofSeen = false;
   ResetDrawingState();

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
+
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/errors.h"
@@ -72,15 +75,18 @@ bool FindBlock(DosTextFile& file, const std::string& name) {
 }
 
 // Finds Key in the block the file stands in; the result by Mode goes to
-// Value or Rest. Only the first line with the key counts.
+// Value or Rest. Only the first line with the key counts; Present tells
+// whether there was such a line at all.
 bool FindKey(DosTextFile& file, const std::string& key, KeyMode mode, std::string& value,
-             std::int32_t& number) {
+             std::int32_t& number, bool& present) {
   const std::string target = UpCased(key);
   std::string line;
   std::string found;
+  present = false;
   while (file.ReadLine(line)) {
     if (IsBlockHeader(line)) return false;
     if (!NextKey(line, found) || UpCased(found) != target) continue;
+    present = true;
     switch (mode) {
       case KeyMode::String:
         return IniNextWord(line, value);
@@ -94,10 +100,61 @@ bool FindKey(DosTextFile& file, const std::string& key, KeyMode mode, std::strin
   return false;
 }
 
+bool FindKey(DosTextFile& file, const std::string& key, KeyMode mode, std::string& value,
+             std::int32_t& number) {
+  bool present = false;
+  return FindKey(file, key, mode, value, number, present);
+}
+
 std::string ConfigurationPath() { return ApplicationDir + ApplicationName + ".INI"; }
+
+// Settings the program itself puts before every file.
+struct Override {
+  std::string Block, Key, Value;
+};
+std::vector<Override> overrides;
+
+const Override* FindOverride(const std::string& block, const std::string& key) {
+  for (const Override& entry : overrides)
+    if (UpCased(entry.Block) == UpCased(block) && UpCased(entry.Key) == UpCased(key)) return &entry;
+  return nullptr;
+}
+
+// Opens the per-user file and stands behind the line of Key in Block. Only
+// a file that holds the key in that block counts; it then decides the
+// query, also with an empty or invalid value.
+bool UserKey(DosTextFile& file, const std::string& block, const std::string& key, KeyMode mode,
+             std::string& value, std::int32_t& number, bool& result) {
+  // The per-user file is a host path: no matching of names without regard
+  // to case, and one look when there is none.
+  const std::string path = UserConfigurationPath();
+  if (path.empty() || access(UserConfigurationHostPath().c_str(), R_OK) != 0 || !file.Open(path)) return false;
+  bool present = false;
+  if (FindBlock(file, block)) result = FindKey(file, key, mode, value, number, present);
+  if (!present) {
+    file.Close();
+    value.clear();
+    number = 0;
+  }
+  return present;
+}
 
 bool ReadKey(const std::string& block, const std::string& key, KeyMode mode, std::string& value,
              std::int32_t& number) {
+  if (const Override* entry = FindOverride(block, key)) {
+    std::string line = entry->Value;
+    if (mode == KeyMode::Integer ? IniNextInteger(line, number) : IniNextWord(line, value)) return true;
+    ErrorCode = 5;
+    return false;
+  }
+  bool result = false;
+  {
+    DosTextFile user(LineEnds::CrOrLf);
+    if (UserKey(user, block, key, mode, value, number, result)) {
+      if (!result) ErrorCode = 5;
+      return result;
+    }
+  }
   DosTextFile file(LineEnds::CrOrLf);
   if (!file.Open(ConfigurationPath())) {
     ErrorCode = 1;
@@ -199,6 +256,12 @@ bool IniReadInteger(const std::string& block, const std::string& key, std::int32
 bool IniFindFirst(const std::string& block, const std::string& key, std::string& rest) {
   rest.clear();
   IniCloseList();
+  std::int32_t unused = 0;
+  bool found = false;
+  if (UserKey(list.File, block, key, KeyMode::List, rest, unused, found)) {
+    list.Open = true;
+    return found;
+  }
   if (!list.File.Open(ConfigurationPath())) {
     ErrorCode = 1;
     return false;
@@ -208,7 +271,6 @@ bool IniFindFirst(const std::string& block, const std::string& key, std::string&
     ErrorCode = 6;
     return false;
   }
-  std::int32_t unused = 0;
   if (!FindKey(list.File, key, KeyMode::List, rest, unused)) {
     ErrorCode = 5;
     return false;
@@ -230,9 +292,53 @@ void IniCloseList() {
 
 void GetApplicationDir(std::string& dir) { dir = ApplicationDir; }
 
-void InitApplicationDir() {
-  // argv[0] as the process was started, made absolute against the working
-  // directory or found on PATH; symbolic links are kept.
+std::string UserConfigurationPath() {
+  const std::string host = UserConfigurationHostPath();
+  return host.empty() ? std::string() : DosPathOfHost(host);
+}
+
+std::string UserConfigurationHostPath() {
+  std::string base;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return {};
+    base = std::string(home) + "/.config";
+  }
+  std::string name = ApplicationName;
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return base + "/" + name + "/" + ApplicationName + ".INI";
+}
+
+void IniSetOverride(const std::string& block, const std::string& key, const std::string& value) {
+  for (Override& entry : overrides)
+    if (UpCased(entry.Block) == UpCased(block) && UpCased(entry.Key) == UpCased(key)) {
+      entry.Value = value;
+      return;
+    }
+  overrides.push_back({block, key, value});
+}
+
+void IniClearOverrides() { overrides.clear(); }
+
+bool IniReadPath(const std::string& block, const std::string& key, std::string& value) {
+  if (!IniReadString(block, key, value)) return false;
+  const bool absolute = value[0] == '\\' || value[0] == '/' || (value.size() >= 2 && value[1] == ':');
+  if (!absolute) value = CutTo(ApplicationDir + value, MaxLine);
+  return true;
+}
+
+namespace {
+
+// The executable's own path with every symbolic link resolved, so that a
+// link to it on PATH finds the program directory; argv[0] (made absolute,
+// or found on PATH) when the system cannot tell.
+std::string ProgramPath() {
+  char real[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", real, sizeof real - 1);
+  if (length > 0) return std::string(real, static_cast<std::size_t>(length));
   std::string program;
   std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
   std::getline(cmdline, program, '\0');
@@ -257,9 +363,19 @@ void InitApplicationDir() {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) program = std::string(cwd) + "/" + program;
   }
+  if (realpath(program.c_str(), real)) return real;
+  return program;
+}
+
+}  // namespace
+
+void InitApplicationDir() {
+  // The directory keeps the host's spelling: on a file system that tells
+  // case apart, an upper-cased "PROG" could name another directory than the
+  // program's own "Prog".
+  const std::string program = ProgramPath();
   const auto slash = program.rfind('/');
   std::string dir = DosPathOfHost(slash == std::string::npos ? "/" : program.substr(0, slash + 1));
   if (dir.empty() || dir.back() != '\\') dir += '\\';
-  UpCaseString(dir);
   ApplicationDir = CutTo(dir, MaxLine);
 }

@@ -111,6 +111,11 @@ std::string Join(const std::string& dir, const std::string& name) {
 std::optional<std::string> Resolve(std::string_view dosPath, bool lastMayBeNew, const std::string& base = "") {
   auto split = Split(dosPath, base);
   if (!split) return std::nullopt;
+  // Every component spelled exactly as on the host: the exact match wins at
+  // each step, so one look at the whole path settles it.
+  std::string exact = split->Start;
+  for (const std::string& component : split->Components) exact = Join(exact, ToUtf8(component));
+  if (Exists(exact)) return exact;
   std::string host = split->Start;
   for (std::size_t i = 0; i < split->Components.size(); ++i) {
     const std::string& component = split->Components[i];
@@ -168,18 +173,27 @@ bool ChDir(std::string_view dosPath) {
 
 bool DosFile::Open(std::string_view dosPath) {
   Close();
-  const auto host = ExistingHostPath(dosPath);
-  if (!host) return false;
   // Non-blocking open so that a FIFO cannot stall the program; only regular
-  // files are files here.
-  const int fd = open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // files are files here, and for them the flag changes nothing. The path as
+  // written is tried first: an exact match wins anyway.
+  const auto split = Split(dosPath, "");
+  int fd = -1;
+  if (split) {
+    std::string exact = split->Start;
+    for (const std::string& component : split->Components) exact = Join(exact, ToUtf8(component));
+    fd = open(exact.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
+  if (fd < 0) {
+    const auto host = ExistingHostPath(dosPath);
+    if (!host) return false;
+    fd = open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return false;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   return true;
 }
@@ -260,16 +274,23 @@ bool DosTextFile::AtEnd() {
 bool DosTextFile::ReadLine(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
+  const bool lfEnds = ends_ == LineEnds::CrOrLf;
   for (;;) {
-    const int byte = PeekByte();
-    if (byte < 0 || byte == CtrlZ) break;  // the end: the line is complete
+    if (PeekByte() < 0) break;  // the end: the line is complete
+    // The run of ordinary characters in the buffer, taken at once.
+    const std::uint8_t* const start = buffer_ + pos_;
+    const std::uint8_t* const end = buffer_ + fill_;
+    const std::uint8_t* at = start;
+    while (at < end && *at != '\r' && *at != CtrlZ && !(lfEnds && *at == '\n')) ++at;
+    const auto run = static_cast<std::size_t>(at - start);
+    if (line.size() < MaxLineLength)
+      line.append(reinterpret_cast<const char*>(start), std::min(run, MaxLineLength - line.size()));
+    pos_ += run;
+    if (at == end) continue;
+    if (*at == CtrlZ) break;
     ++pos_;
-    if (byte == '\r') {
-      if (PeekByte() == '\n') ++pos_;
-      break;
-    }
-    if (byte == '\n' && ends_ == LineEnds::CrOrLf) break;
-    if (line.size() < MaxLineLength) line += static_cast<char>(byte);
+    if (*at == '\r' && PeekByte() == '\n') ++pos_;
+    break;
   }
   return true;
 }

@@ -80,7 +80,7 @@ std::int32_t Advance(std::uint8_t ch) {
 
 bool LoadFont() {
   std::string dir;
-  if (!IniReadString("Paths", "FontDir", dir)) dir = GetCurrentDir();
+  if (!IniReadPath("Paths", "FontDir", dir)) dir = GetCurrentDir();
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   std::string name;
   if (!IniReadString("Hardware", "Font", name)) {
@@ -137,6 +137,11 @@ void DrawStrokeText(std::int16_t x, std::int16_t y, std::int16_t widthScale, std
     originX += (Advance(ch) * widthScale) / 32;
   }
   SetLinePattern(saved);
+}
+
+const std::uint8_t* FontImage(std::size_t& size) {
+  size = font.Size;
+  return font.Data;
 }
 
 void ResetFont() { font = FontState{}; }

@@ -176,7 +176,7 @@ bool ReadDriverFile(const std::uint8_t*& image, std::size_t& size) {
   image = nullptr;
   size = 0;
   std::string dir;
-  if (!IniReadString("paths", "VDIDir", dir)) dir = GetCurrentDir();
+  if (!IniReadPath("paths", "VDIDir", dir)) dir = GetCurrentDir();
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   std::string name;
   if (!IniReadString("hardware", "video", name)) {
@@ -254,9 +254,11 @@ void LoadColourTable() {
   }
 }
 
-bool OpenGraphics() {
-  graphics.ScreenFailed = false;
-  if (!LoadDriver()) return false;
+namespace {
+
+// OpenGraphics after the binding: the screen started, colours, mouse, event
+// queues, timer hook and keyboard option.
+bool StartGraphics() {
   if (Driver()->DrvInit() != 0) {
     UnbindImage();
     ReleaseBlock();
@@ -284,6 +286,25 @@ bool OpenGraphics() {
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool OpenGraphics() {
+  graphics.ScreenFailed = false;
+  if (!LoadDriver()) return false;
+  return StartGraphics();
+}
+
+bool OpenLinkedGraphics(VdiBindFunction bind) {
+  const VdiOps* ops = bind ? bind(&Host) : nullptr;
+  if (!ops) {
+    ErrorCode = 11;
+    return false;
+  }
+  graphics.ScreenFailed = false;
+  BoundDriver = ops;
+  return StartGraphics();
 }
 
 void CloseGraphics() {

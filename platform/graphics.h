@@ -59,6 +59,10 @@ bool OpenGraphics();
 bool ScreenStartFailed();
 // Says so on standard error, once, with the way to run without a screen.
 void ReportNoScreen();
+// OpenGraphics with a driver linked into the program in place of the file
+// the configuration names (dxfshot and its headless driver): no file is
+// read and nothing is loaded; the rest is the same.
+bool OpenLinkedGraphics(VdiBindFunction bind);
 // OpenGraphics' steps before the binding: finds the driver file the
 // configuration names, checks its header and reads its records into the
 // driver's heap block. Image and Size give the bytes read after the header

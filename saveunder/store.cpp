@@ -375,9 +375,15 @@ void VmInit() {
   store.StoreClosed = false;
   store.Exiting = false;
   store.CurrentBlock = -1;
-  const char* temp = std::getenv("TEMP");
-  std::string dir = temp ? CutTo(ToCp437(temp), MaxLine) : std::string();
-  if (!dir.empty() && !ProbedDirectory(dir, "kestrune.swp")) dir.clear();
+  // TEMP first; on Linux TMPDIR and /tmp are where temporary files are
+  // expected, so they come before the current directory.
+  std::string dir;
+  const char* const candidates[] = {std::getenv("TEMP"), std::getenv("TMPDIR"), "/tmp"};
+  for (const char* candidate : candidates) {
+    dir = candidate ? CutTo(ToCp437(candidate), MaxLine) : std::string();
+    if (!dir.empty() && ProbedDirectory(dir, "kestrune.swp")) break;
+    dir.clear();
+  }
   if (dir.empty()) dir = GetCurrentDir();
   SetSwapDir(dir);
   for (VmBlock& block : store.Block) block = VmBlock{};
@@ -385,6 +391,8 @@ void VmInit() {
   if (!store.ExitCloseRegistered) RegisterExitClose(CloseOnExit);
   store.ExitCloseRegistered = true;
 }
+
+std::string SwapHostDir() { return store.SwapHostDir; }
 
 void VmSetLimits() {
   std::string dir;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // VmAlloc sees Bytes free on the current drive, until UseDriveDiskFree.
 void SetDiskFreeFigure(std::int64_t bytes);
@@ -11,3 +12,6 @@ void UseDriveDiskFree();
 // Forgets the buffer of the locked swap-file block without releasing it: the
 // broken state in which freeing that block ends the program with 44.
 void LoseDiskBuffer();
+
+// The host directory the swap files go to.
+std::string SwapHostDir();

@@ -9,7 +9,13 @@ demo="$build/demo"
 rm -rf "$demo"
 mkdir -p "$demo/shots"
 for f in "$build"/ORBANEX/*; do
-  case "$(basename "$f")" in ORBANEX.INI) ;; *) ln -s "$f" "$demo/$(basename "$f")";; esac
+  # The executable finds its directory through its real path: a hard link
+  # (or a copy) keeps it here, a symbolic link would lead back to the build.
+  case "$(basename "$f")" in
+    ORBANEX.INI) ;;
+    orbanex|dxfshot) ln "$f" "$demo/$(basename "$f")" 2> /dev/null || cp "$f" "$demo/$(basename "$f")";;
+    *) ln -s "$f" "$demo/$(basename "$f")";;
+  esac
 done
 sed 's/^video=[A-Za-z]*/video=MEMORY/' "$build/ORBANEX/ORBANEX.INI" > "$demo/ORBANEX.INI"
 sed "s|@SHOTS@|$demo/shots|g" "$source_dir/resources/demo.script" > "$demo/demo.script"

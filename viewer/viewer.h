@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dxf/layers.h"
 #include "kernel/application.h"
@@ -29,8 +30,22 @@ extern ViewerState Viewer;
 
 inline constexpr const char* ViewerName = "ORBANEX";
 
-// The program: start-up, main loop, shut-down. Returns the exit status.
-int RunViewer();
+// The command line: orbanex [--help | --version | DRAWING.DXF ...]. "--"
+// ends the options; a lone "-" is a file name.
+struct CommandLine {
+  enum Kind : std::uint8_t { Run, Help, Version, Wrong } Action = Run;
+  std::vector<std::string> Files;  // host names as given
+  std::string UnknownOption;
+};
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+// The usage text (UTF-8) that --help prints and a wrong call gets on
+// standard error.
+extern const char* const ViewerUsage;
+
+// The program: start-up, main loop, shut-down. Returns the exit status. The
+// drawings named on the command line go into windows 1 to 4, in order; with
+// any of them the start-up notice is left out.
+int RunViewer(int argc, const char* const* argv);
 
 // Menu commands of the viewer; 201..204 are also the values of CurrentWindow.
 enum ViewerCommands : std::int16_t {

@@ -70,17 +70,17 @@ void Cursor::Draw(std::int16_t x, std::int16_t y) {
   visible_ = true;
 }
 
-void Cursor::CompositeOnto(std::uint8_t* pixels) const {
+void Cursor::CompositeOnto(std::uint8_t* pixels, int width, int height) const {
   if (!visible_ || !pixels) return;
   for (int row = 0; row < CursorSize; ++row) {
     const int y = y_ + row;
-    if (y < 0 || y >= ScreenHeight) continue;
+    if (y < 0 || y >= height) continue;
     for (int column = 0; column < CursorSize; ++column) {
       const int x = x_ + column;
-      if (x < 0 || x >= ScreenWidth) continue;
+      if (x < 0 || x >= width) continue;
       const std::uint32_t bit = 0x80000000u >> column;
       const bool keep = and_[row] & bit, flip = xor_[row] & bit;
-      std::uint8_t& pixel = pixels[y * ScreenWidth + x];
+      std::uint8_t& pixel = pixels[std::size_t(y) * width + x];
       if (keep)
         pixel = flip ? pixel ^ HighestColour : pixel;
       else

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "drivers/core/screen.h"
 
 namespace vdi {
 
@@ -31,7 +34,7 @@ class Cursor {
   // Combines the cursor with a copy of the screen (640 x 480 colour
   // numbers): AND 1 / XOR 0 keeps the pixel, AND 0 / XOR 0 paints 0,
   // AND 0 / XOR 1 paints 15, AND 1 / XOR 1 inverts it.
-  void CompositeOnto(std::uint8_t* pixels) const;
+  void CompositeOnto(std::uint8_t* pixels, int width = ScreenWidth, int height = ScreenHeight) const;
 
  private:
   std::array<std::uint32_t, CursorSize> and_{};

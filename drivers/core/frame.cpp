@@ -18,8 +18,8 @@ const std::array<Rgb, 16> VgaPalette = {{
 }};
 
 std::vector<std::uint8_t> ComposeFrame(const Screen& screen, const Cursor& cursor) {
-  std::vector<std::uint8_t> frame(screen.Pixels(), screen.Pixels() + ScreenWidth * ScreenHeight);
-  cursor.CompositeOnto(frame.data());
+  std::vector<std::uint8_t> frame(screen.Pixels(), screen.Pixels() + std::size_t(screen.Width()) * screen.Height());
+  cursor.CompositeOnto(frame.data(), screen.Width(), screen.Height());
   return frame;
 }
 
@@ -210,7 +210,7 @@ bool ReadIndexedPng(const std::string& path, std::vector<std::uint8_t>& indices,
 
 bool WriteScreenPng(const std::string& path, const Screen& screen, const Cursor& cursor, std::string& error) {
   const std::vector<std::uint8_t> frame = ComposeFrame(screen, cursor);
-  return WriteIndexedPng(path, frame.data(), ScreenWidth, ScreenHeight, ScreenWidth, error);
+  return WriteIndexedPng(path, frame.data(), screen.Width(), screen.Height(), screen.Width(), error);
 }
 
 }  // namespace vdi

@@ -17,9 +17,9 @@ struct Rgb {
 };
 extern const std::array<Rgb, 16> VgaPalette;
 
-// 640 x 480 colour numbers: the screen with the cursor composited.
+// The screen's colour numbers with the cursor composited.
 std::vector<std::uint8_t> ComposeFrame(const Screen& screen, const Cursor& cursor);
-// The composed frame as 640 x 480 RGB triples, row by row from the top.
+// The composed frame as RGB triples, row by row from the top.
 std::vector<std::uint8_t> RenderRgb(const Screen& screen, const Cursor& cursor);
 // Writes RGB triples (width x height) as a PNG file; on failure false with
 // the reason in Error.

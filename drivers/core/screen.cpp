@@ -15,9 +15,16 @@ int RowBytes(int width) { return (width + 1) / 2; }
 
 }  // namespace
 
+void Screen::Resize(int width, int height) {
+  width_ = std::clamp(width, 1, MaxScreenSide);
+  height_ = std::clamp(height, 1, MaxScreenSide);
+  Reset();
+}
+
 void Screen::Reset() {
-  pixels_.fill(0);
-  view_[0] = 0, view_[1] = 0, view_[2] = ScreenWidth - 1, view_[3] = ScreenHeight - 1;
+  pixels_.assign(std::size_t(width_) * height_, 0);
+  view_[0] = 0, view_[1] = 0, view_[2] = static_cast<std::int16_t>(width_ - 1),
+  view_[3] = static_cast<std::int16_t>(height_ - 1);
   pattern_ = 0xFF;
   mode_ = WriteReplace;
   UpdateDrawingState();
@@ -43,7 +50,7 @@ void Screen::GetViewport(std::int16_t* corners) const {
 
 
 Screen::Box Screen::OnScreen(int x1, int y1, int x2, int y2) const {
-  return {std::max(x1, 0), std::max(y1, 0), std::min(x2, ScreenWidth - 1), std::min(y2, ScreenHeight - 1)};
+  return {std::max(x1, 0), std::max(y1, 0), std::min(x2, width_ - 1), std::min(y2, height_ - 1)};
 }
 
 Screen::Box Screen::Clip() const { return OnScreen(view_[0], view_[1], view_[2], view_[3]); }
@@ -57,8 +64,8 @@ Screen::Box Screen::ClippedBar(int x1, int y1, int x2, int y2) const {
 
 
 std::uint8_t Screen::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
-  return pixels_[y * ScreenWidth + x];
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return pixels_[std::size_t(y) * width_ + x];
 }
 
 void Screen::FillBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
@@ -72,7 +79,7 @@ void Screen::InvertBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::i
   const Box bar = ClippedBar(x1, y1, x2, y2);
   if (bar.Empty()) return;
   for (int sy = bar.y1; sy <= bar.y2; ++sy)
-    for (int sx = bar.x1; sx <= bar.x2; ++sx) pixels_[sy * ScreenWidth + sx] ^= HighestColour;
+    for (int sx = bar.x1; sx <= bar.x2; ++sx) pixels_[std::size_t(sy) * width_ + sx] ^= HighestColour;
 }
 
 void Screen::PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
@@ -125,29 +132,30 @@ __attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int y
 // directions share one loop. The step is a mask rather than a branch, and
 // G's chain from pixel to pixel is kept short.
 void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
-  std::uint8_t* pixel = &pixels_[y * ScreenWidth + x];
+  std::uint8_t* pixel = &pixels_[std::size_t(y) * width_ + x];
+  const std::ptrdiff_t width = width_;
   // Rows and columns as spans: most are a few pixels long, too short for a
   // library call to pay.
   if (y == yEnd) {
-    std::uint8_t* const left = &pixels_[y * ScreenWidth + std::min(x, xEnd)];
+    std::uint8_t* const left = &pixels_[y * width + std::min(x, xEnd)];
     for (int i = 0, count = std::abs(xEnd - x); i <= count; ++i) left[i] = colour;
     return;
   }
   if (x == xEnd) {
-    std::uint8_t* const top = &pixels_[std::min(y, yEnd) * ScreenWidth + x];
-    for (int i = 0, count = std::abs(yEnd - y); i <= count; ++i) top[i * ScreenWidth] = colour;
+    std::uint8_t* const top = &pixels_[std::min(y, yEnd) * width + x];
+    for (int i = 0, count = std::abs(yEnd - y); i <= count; ++i) top[i * width] = colour;
     return;
   }
   const int dx = std::abs(xEnd - x), dy = std::abs(yEnd - y);
   const int stepX = x < xEnd ? 1 : -1;
-  const int stepRow = y < yEnd ? ScreenWidth : -ScreenWidth;
+  const std::ptrdiff_t stepRow = y < yEnd ? width : -width;
   // At most two steps along the major axis, as most chords of small circles:
   // neither length is 0 here, so G starts at 2B - A >= 0 and the first step
   // is diagonal; a second one, if any, ends at the end point.
   if (std::max(dx, dy) <= 2) {
     *pixel = colour;
     pixel[stepX + stepRow] = colour;
-    pixels_[yEnd * ScreenWidth + xEnd] = colour;
+    pixels_[yEnd * width + xEnd] = colour;
     return;
   }
   const bool flat = dx >= dy;
@@ -178,14 +186,14 @@ void Screen::CopyArea(std::int16_t sx, std::int16_t sy, std::int16_t tx, std::in
   std::vector<std::uint8_t> copy;
   copy.reserve(std::size_t(rowLength) * (target.y2 - target.y1 + 1));
   for (int y = source.y1; y <= source.y2; ++y) {
-    const std::uint8_t* row = &pixels_[y * ScreenWidth + source.x1];
+    const std::uint8_t* row = &pixels_[std::size_t(y) * width_ + source.x1];
     copy.insert(copy.end(), row, row + rowLength);
   }
   for (int y = target.y1; y <= target.y2; ++y)
-    std::memcpy(&pixels_[y * ScreenWidth + target.x1], &copy[std::size_t(y - target.y1) * rowLength], rowLength);
+    std::memcpy(&pixels_[std::size_t(y) * width_ + target.x1], &copy[std::size_t(y - target.y1) * rowLength], rowLength);
 }
 
-void Screen::SetScreenBackground(std::uint8_t colour) { pixels_.fill(Colour(colour)); }
+void Screen::SetScreenBackground(std::uint8_t colour) { std::fill(pixels_.begin(), pixels_.end(), Colour(colour)); }
 
 std::int32_t Screen::ImageSize(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) const {
   if (x1 > x2 || y1 > y2) return sizeof(ImageHeader);
@@ -213,7 +221,7 @@ void Screen::GetImage(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
     std::uint8_t* packed = out + std::size_t(row) * rowBytes;
     std::memset(packed, 0, rowBytes);
     for (int column = 0; column < header.Width; ++column) {
-      const std::uint8_t pixel = pixels_[(part.y1 + row) * ScreenWidth + part.x1 + column];
+      const std::uint8_t pixel = pixels_[std::size_t(part.y1 + row) * width_ + part.x1 + column];
       packed[column / 2] |= column % 2 ? pixel : pixel << 4;
     }
   }
@@ -223,7 +231,7 @@ void Screen::PutImage(std::int16_t x, std::int16_t y, const void* buffer, std::u
   if (!buffer) return;
   ImageHeader header;
   std::memcpy(&header, buffer, sizeof header);
-  if (header.Width > ScreenWidth || header.Height > ScreenHeight || header.Width == 0 || header.Height == 0) return;
+  if (header.Width > width_ || header.Height > height_ || header.Width == 0 || header.Height == 0) return;
   const auto* pixels = static_cast<const std::uint8_t*>(buffer) + sizeof header;
   // Where the stored block lands, relative to the viewport; the offsets come
   // from the buffer, so they are kept in range before they are added.
@@ -241,7 +249,7 @@ void Screen::PutImage(std::int16_t x, std::int16_t y, const void* buffer, std::u
       const int column = sx - (view_[0] + ix);
       const std::uint8_t byte = pixels[std::size_t(row) * rowBytes + column / 2];
       const std::uint8_t pixel = column % 2 ? byte & 0x0F : byte >> 4;
-      std::uint8_t& target = pixels_[sy * ScreenWidth + sx];
+      std::uint8_t& target = pixels_[std::size_t(sy) * width_ + sx];
       target = mode == WriteXor ? target ^ pixel : pixel;
     }
   }

@@ -1,15 +1,20 @@
 // The drivers' shared screen: 640 x 480 pixels of colour numbers 0..15 and
 // the drawing state of the driver operations (viewport, line pattern, write
 // mode). Both driver modules draw here; they differ only in how they show it.
+// A program that links the headless driver in (dxfshot) may give it another
+// size, up to MaxScreenSide a side.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vdi {
 
 inline constexpr int ScreenWidth = 640;
 inline constexpr int ScreenHeight = 480;
+inline constexpr int MaxScreenSide = 8192;
 inline constexpr std::uint8_t HighestColour = 15;
 inline constexpr int CellWidth = 8;
 inline constexpr int CellHeight = 14;
@@ -40,8 +45,13 @@ enum TextMark : std::uint8_t {
 
 class Screen {
  public:
+  explicit Screen(int width = ScreenWidth, int height = ScreenHeight) { Resize(width, height); }
   // Black, whole-screen viewport, solid lines, replace mode.
   void Reset();
+  // A screen of Width x Height pixels (each 1..MaxScreenSide), reset.
+  void Resize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
   // Screen coordinates, corners inclusive. Later coordinates are relative to
   // (x1, y1) and clipped to the rectangle (and the screen); reversed corners
@@ -117,7 +127,7 @@ class Screen {
   Box OnScreen(int x1, int y1, int x2, int y2) const;
   // A pixel known to be on the screen.
   void Paint(int sx, int sy, std::uint8_t colour) {
-    std::uint8_t& pixel = pixels_[sy * ScreenWidth + sx];
+    std::uint8_t& pixel = pixels_[std::size_t(sy) * width_ + sx];
     const std::uint8_t ink = colour & HighestColour;
     pixel = mode_ == WriteXor ? pixel ^ ink : ink;
   }
@@ -136,7 +146,8 @@ class Screen {
   };
   void UpdateDrawingState();
 
-  std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels_{};
+  int width_ = ScreenWidth, height_ = ScreenHeight;
+  std::vector<std::uint8_t> pixels_;
   std::int16_t view_[4] = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
   std::uint16_t pattern_ = 0xFF;
   std::uint8_t mode_ = WriteReplace;

@@ -12,6 +12,7 @@
 #include "drivers/core/frame.h"
 #include "drivers/core/screen.h"
 #include "drivers/memory/input.h"
+#include "drivers/memory/memory_driver.h"
 #include "drivers/memory/oplog.h"
 #include "drivers/memory/script.h"
 #include "platform/driver_api.h"
@@ -20,7 +21,10 @@ namespace vdi {
 namespace {
 
 struct MemoryDriver {
-  Screen screen;
+  // Made in its size at DrvInit: a program that asks for a small screen
+  // never fills the pixels of a large one.
+  Screen screen{1, 1};
+  int width = ScreenWidth, height = ScreenHeight;
   Cursor cursor;
   ScriptInput input;
   OpLog log;
@@ -50,7 +54,7 @@ void LoadScript(const char* path) {
 }
 
 int DrvInit() {
-  driver.screen.Reset();
+  driver.screen.Resize(driver.width, driver.height);
   driver.cursor.Reset();
   driver.input.Reset();
   driver.shotPath.clear();
@@ -74,8 +78,8 @@ void DrvClose() {
     std::fprintf(stderr, "MEMORY.VDI: cannot write %s: %s\n", driver.shotPath.c_str(), error.c_str());
 }
 
-std::int16_t GetMaxX() { return ScreenWidth - 1; }
-std::int16_t GetMaxY() { return ScreenHeight - 1; }
+std::int16_t GetMaxX() { return static_cast<std::int16_t>(driver.screen.Width() - 1); }
+std::int16_t GetMaxY() { return static_cast<std::int16_t>(driver.screen.Height() - 1); }
 std::uint8_t GetMaxColour() { return HighestColour; }
 std::uint8_t GetCharWidth() { return CellWidth; }
 std::uint8_t GetCharHeight() { return CellHeight; }
@@ -265,6 +269,13 @@ const VdiOps Operations = {
 };
 
 }  // namespace
+
+void SetMemoryScreenSize(int width, int height) {
+  driver.width = width, driver.height = height;
+  driver.screen.Resize(width, height);
+}
+const Screen& MemoryScreen() { return driver.screen; }
+
 }  // namespace vdi
 
 extern "C" __attribute__((visibility("default"))) const VdiOps* VdiBind(const VdiHost* host) {

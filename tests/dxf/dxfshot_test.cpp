@@ -20,9 +20,10 @@ struct ShotRun {
   std::string Output;
 };
 
+// dxfshot in the strict reading, whatever the program directory's configuration says.
 ShotRun Dxfshot(const std::string& arguments, const std::string& environment = "") {
   const std::string command =
-      environment + " '" + std::string(PROGRAM_DIR) + "/dxfshot' " + arguments + " 2>/dev/null";
+      environment + " '" + std::string(PROGRAM_DIR) + "/dxfshot' --reading=STRICT " + arguments + " 2>/dev/null";
   ShotRun run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -91,7 +92,12 @@ TEST(DxfshotTest, ResultsAndWrongCalls) {
       {"one size only", "'" + sample + "' '" + png.string() + "' 640", 3, {0, 0}},
       {"size not a number", "'" + sample + "' '" + png.string() + "' 64x 48", 3, {0, 0}},
       {"zero size", "'" + sample + "' '" + png.string() + "' 0 48", 3, {0, 0}},
-      {"larger than the screen", "'" + sample + "' '" + png.string() + "' 641 480", 3, {0, 0}},
+      {"larger than the viewer's screen", "'" + sample + "' '" + png.string() + "' 641 480", 0, {641, 480}},
+      {"8192 wide", "'" + sample + "' '" + png.string() + "' 8192 20", 0, {8192, 20}},
+      {"8192 high", "'" + sample + "' '" + png.string() + "' 20 8192", 0, {20, 8192}},
+      {"wider than 8192", "'" + sample + "' '" + png.string() + "' 8193 20", 3, {0, 0}},
+      {"the size as an option", "--size 64x48 '" + sample + "' '" + png.string() + "'", 0, {64, 48}},
+      {"an unknown option", "--bunt '" + sample + "' '" + png.string() + "'", 3, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/config.h"
+#include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -160,6 +164,123 @@ TEST_F(ConfigTest, LinesOfAnyLengthOrContent) {
   EXPECT_EQ(value, std::string(249, 'A'));
   ASSERT_TRUE(IniReadString("hardware", "font", value));
   EXPECT_EQ(value, "ABCDE");
+}
+
+// The per-user file over the program directory's, key by key.
+TEST_F(ConfigTest, UserFileWinsKeyByKeyBlockByBlock) {
+  const std::string program = DosLines({"[colors]", "ScrnBkGnd=1", "DlgFrame=2", "[hardware]", "video=SDL",
+                                        "Font=ORBANEX", "[AutoCad]", "Layer=0 15", "Layer=1 1"});
+  const struct {
+    const char* Name;
+    std::optional<std::string> User;  // none: no user file
+    const char* Block;
+    const char* Key;
+    bool Found;
+    std::string Value;
+    std::int16_t Error;
+  } cases[] = {
+      {"no user file", std::nullopt, "colors", "ScrnBkGnd", true, "1", 0},
+      {"one colour line changes that colour", DosLines({"[colors]", "ScrnBkGnd=4"}), "colors", "ScrnBkGnd", true,
+       "4", 0},
+      {"... and nothing else in its block", DosLines({"[colors]", "ScrnBkGnd=4"}), "colors", "DlgFrame", true, "2",
+       0},
+      {"... nor in another block", DosLines({"[colors]", "ScrnBkGnd=4"}), "hardware", "video", true, "SDL", 0},
+      {"block names without regard to case", DosLines({"[HARDWARE]", "VIDEO=MEMORY"}), "hardware", "video", true,
+       "MEMORY", 0},
+      {"the same key in another block does not count", DosLines({"[colors]", "video=MEMORY"}), "hardware", "video",
+       true, "SDL", 0},
+      {"a key only the user sets", DosLines({"[hardware]", "keyboard=EXTENDED"}), "hardware", "keyboard", true,
+       "EXTENDED", 0},
+      {"a block only the user has", DosLines({"[mine]", "x=7"}), "mine", "x", true, "7", 0},
+      {"missing in both: the program file's error", DosLines({"[colors]", "ScrnBkGnd=4"}), "colors", "MenueText",
+       false, "", 5},
+      {"block missing in both", DosLines({"[colors]", "ScrnBkGnd=4"}), "nowhere", "x", false, "", 6},
+      {"an empty user value decides", DosLines({"[hardware]", "video="}), "hardware", "video", false, "", 5},
+      {"user lines with LF ends", std::string("[colors]\nScrnBkGnd=9\n"), "colors", "ScrnBkGnd", true, "9", 0},
+  };
+  TempDir user;
+  std::filesystem::create_directory(user.Path() + "/orbanex");
+  setenv("XDG_CONFIG_HOME", user.Path().c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UseConfiguration(dir, program);
+    std::filesystem::remove(user.Path() + "/orbanex/ORBANEX.INI");
+    if (c.User) user.Write("orbanex/ORBANEX.INI", *c.User);
+    ErrorCode = 0;
+    std::string value = "stale";
+    EXPECT_EQ(IniReadString(c.Block, c.Key, value), c.Found);
+    EXPECT_EQ(value, c.Value);
+    EXPECT_EQ(GraphResult(), c.Error);
+  }
+  // A list comes whole from the file that holds its key in that block.
+  std::string rest;
+  user.Write("orbanex/ORBANEX.INI", DosLines({"[AutoCad]", "Layer=WALLS 4"}));
+  ASSERT_TRUE(IniFindFirst("AutoCad", "Layer", rest));
+  EXPECT_EQ(rest, "WALLS 4");
+  EXPECT_FALSE(IniFindNext("Layer", rest));
+  user.Write("orbanex/ORBANEX.INI", DosLines({"[colors]", "ScrnBkGnd=4"}));
+  ASSERT_TRUE(IniFindFirst("AutoCad", "Layer", rest));
+  EXPECT_EQ(rest, "0 15");
+  ASSERT_TRUE(IniFindNext("Layer", rest));
+  EXPECT_EQ(rest, "1 1");
+  // The user's file alone, without the program directory's.
+  std::filesystem::remove(dir.Path() + "/ORBANEX.INI");
+  std::int32_t colour = 0;
+  EXPECT_TRUE(IniReadInteger("colors", "ScrnBkGnd", colour));
+  EXPECT_EQ(colour, 4);
+  EXPECT_FALSE(IniReadString("hardware", "video", rest));
+  EXPECT_EQ(GraphResult(), 1);
+  setenv("XDG_CONFIG_HOME", NoUserConfiguration, 1);
+}
+
+TEST_F(ConfigTest, UserFileLiesUnderXdgConfigHomeOrHomeDotConfig) {
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome ? savedHome : "";
+  ApplicationName = "ORBANEX";
+  const struct {
+    const char* Name;
+    std::optional<std::string> Xdg, Home;
+    std::string Expected;  // host form; empty: none
+  } cases[] = {
+      {"XDG_CONFIG_HOME", "/etc/xdg-test", "/home/me", "/etc/xdg-test/orbanex/ORBANEX.INI"},
+      {"HOME when XDG_CONFIG_HOME is unset", std::nullopt, "/home/me", "/home/me/.config/orbanex/ORBANEX.INI"},
+      {"a relative XDG_CONFIG_HOME is ignored", "config", "/home/me", "/home/me/.config/orbanex/ORBANEX.INI"},
+      {"neither", std::nullopt, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Xdg) setenv("XDG_CONFIG_HOME", c.Xdg->c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+    if (c.Home) setenv("HOME", c.Home->c_str(), 1); else unsetenv("HOME");
+    EXPECT_EQ(UserConfigurationPath(), c.Expected.empty() ? "" : DosPathOfHost(c.Expected));
+  }
+  if (savedHome) setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", NoUserConfiguration, 1);
+}
+
+TEST_F(ConfigTest, RelativeDriverAndFontDirectoriesLieInTheProgramDirectory) {
+  UseConfiguration(dir, DosLines({"[paths]", "VDIDir=.", "FontDir=fonts", "DXFDir=C:\\abs", "SwapDir=\\root"}));
+  std::string value;
+  ASSERT_TRUE(IniReadPath("paths", "VDIDir", value));
+  EXPECT_EQ(value, dir.DosPath() + ".");
+  ASSERT_TRUE(IniReadPath("paths", "FontDir", value));
+  EXPECT_EQ(value, dir.DosPath() + "fonts");
+  ASSERT_TRUE(IniReadPath("paths", "DXFDir", value));
+  EXPECT_EQ(value, "C:\\abs");
+  ASSERT_TRUE(IniReadPath("paths", "SwapDir", value));
+  EXPECT_EQ(value, "\\root");
+  EXPECT_FALSE(IniReadPath("paths", "Missing", value));
+  EXPECT_EQ(GraphResult(), 5);
+}
+
+TEST_F(ConfigTest, OverridesComeBeforeBothFiles) {
+  UseConfiguration(dir, DosLines({"[hardware]", "video=SDL"}));
+  IniSetOverride("HARDWARE", "Video", "MEMORY");
+  std::string value;
+  EXPECT_TRUE(IniReadString("hardware", "video", value));
+  EXPECT_EQ(value, "MEMORY");
+  IniClearOverrides();
+  EXPECT_TRUE(IniReadString("hardware", "video", value));
+  EXPECT_EQ(value, "SDL");
 }
 
 TEST(UpCase, MapsTheGermanAndOtherLetters) {

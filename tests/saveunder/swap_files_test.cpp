@@ -43,39 +43,57 @@ std::string DirOfNewSwapFile(const std::vector<std::string>& dirs) {
   return found;
 }
 
-TEST_F(StoreTest, SwapDirectoryFromTempTheSwapDirKeyOrTheCurrentDirectory) {
+TEST_F(StoreTest, SwapDirectoryFromTempTmpdirTmpTheSwapDirKeyOrTheCurrentDirectory) {
   temp.Write("plain.txt", "");
   const std::string tempDir = temp.Path(), keyDir = key.Path(), current = work.Path();
+  const std::string tmpdirDir = tempDir + "/tmpdir";
+  std::filesystem::create_directory(tmpdirDir);
   const struct {
     const char* Name;
     std::optional<std::string> Temp;  // none: unset
+    std::optional<std::string> Tmpdir;
     std::string SwapDirKey;
-    std::string Expected;
+    std::string Expected;  // "/tmp" is read from the store, where other programs' files may lie
   } cases[] = {
-      {"TEMP unset", std::nullopt, "", current},
-      {"TEMP empty", "", "", current},
-      {"TEMP names no directory", tempDir + "/missing", "", current},
-      {"TEMP names a file", tempDir + "/plain.txt", "", current},
-      {"TEMP where no file can be made", "/proc", "", current},
-      {"TEMP as a host path", tempDir, "", tempDir},
-      {"TEMP as a host path with a slash at the end", tempDir + "/", "", tempDir},
-      {"TEMP in the system's form, upper case", Upper(DosPathOfHost(tempDir)), "", tempDir},
-      {"SwapDir key over TEMP", tempDir, key.DosPath(), keyDir},
-      {"SwapDir key without TEMP", std::nullopt, DosPathOfHost(keyDir), keyDir},
-      {"SwapDir key where no file can be made", tempDir, "C:\\proc", current},
+      {"TEMP and TMPDIR unset", std::nullopt, std::nullopt, "", "/tmp"},
+      {"TEMP empty", "", std::nullopt, "", "/tmp"},
+      {"TEMP names no directory", tempDir + "/missing", std::nullopt, "", "/tmp"},
+      {"TEMP names a file", tempDir + "/plain.txt", std::nullopt, "", "/tmp"},
+      {"TEMP where no file can be made", "/proc", std::nullopt, "", "/tmp"},
+      {"TEMP as a host path", tempDir, std::nullopt, "", tempDir},
+      {"TEMP as a host path with a slash at the end", tempDir + "/", std::nullopt, "", tempDir},
+      {"TEMP in the system's form, upper case", Upper(DosPathOfHost(tempDir)), std::nullopt, "", tempDir},
+      {"TEMP before TMPDIR", tempDir, tmpdirDir, "", tempDir},
+      {"TMPDIR without TEMP", std::nullopt, tmpdirDir, "", tmpdirDir},
+      {"TMPDIR when TEMP is unusable", "/proc", tmpdirDir, "", tmpdirDir},
+      {"TMPDIR unusable too", "/proc", "/proc", "", "/tmp"},
+      {"SwapDir key over TEMP", tempDir, std::nullopt, key.DosPath(), keyDir},
+      {"SwapDir key without TEMP", std::nullopt, std::nullopt, DosPathOfHost(keyDir), keyDir},
+      {"SwapDir key where no file can be made", tempDir, std::nullopt, "C:\\proc", current},
+  };
+  const char* savedTmpdir = std::getenv("TMPDIR");
+  const std::optional<std::string> tmpdirBefore = savedTmpdir ? std::optional<std::string>(savedTmpdir) : std::nullopt;
+  const auto setOrUnset = [](const char* name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     VmDone();
-    if (c.Temp)
-      setenv("TEMP", c.Temp->c_str(), 1);
-    else
-      unsetenv("TEMP");
+    setOrUnset("TEMP", c.Temp);
+    setOrUnset("TMPDIR", c.Tmpdir);
     Open(DiskOnly, c.SwapDirKey);
-    EXPECT_EQ(DirOfNewSwapFile({tempDir, keyDir, current}), c.Expected);
+    if (c.Expected == "/tmp")
+      EXPECT_EQ(SwapHostDir(), "/tmp");
+    else
+      EXPECT_EQ(DirOfNewSwapFile({tempDir, tmpdirDir, keyDir, current}), c.Expected);
     EXPECT_EQ(std::filesystem::exists(tempDir + "/kestrune.swp"), false);
+    EXPECT_EQ(std::filesystem::exists(tmpdirDir + "/kestrune.swp"), false);
     EXPECT_EQ(std::filesystem::exists(keyDir + "/test.swp"), false);
   }
+  setOrUnset("TMPDIR", tmpdirBefore);
 }
 
 TEST_F(StoreTest, AnExistingProbeFileIsNeverTouched) {
@@ -101,7 +119,8 @@ TEST_F(StoreTest, AnExistingProbeFileIsNeverTouched) {
     else
       temp.Write(c.Probe, "mine");
     Open(DiskOnly);
-    EXPECT_EQ(DirOfNewSwapFile({temp.Path(), work.Path()}), c.TempUsed ? temp.Path() : work.Path());
+    // Passed over, TEMP gives way to TMPDIR or /tmp, neither of them here.
+    EXPECT_EQ(DirOfNewSwapFile({temp.Path()}), c.TempUsed ? temp.Path() : "nowhere");
     EXPECT_EQ(Contents(probe), c.Symlink ? "not yours" : "mine");
     EXPECT_EQ(Contents(temp.Path() + "/target.txt"), "not yours");
     std::filesystem::remove(probe);

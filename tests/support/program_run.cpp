@@ -1,6 +1,7 @@
 #include "tests/support/program_run.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -26,8 +27,20 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 const char* const CloseNotice = "key Enter\n";
 
+// No person's own configuration reaches a test: every test, and every
+// program a test starts, sees a per-user directory that does not exist
+// unless the test sets one.
+const bool UserConfigurationHidden = setenv("XDG_CONFIG_HOME", NoUserConfiguration, 1) == 0;
+
+void PlaceExecutable(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) == 0) return;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(to, std::filesystem::perms::owner_all);
+}
+
 int StartProgram(const std::string& path, const std::string& dir, const std::vector<std::string>& set,
-                 const std::vector<std::string>& unset, const std::string& out, const std::string& err) {
+                 const std::vector<std::string>& unset, const std::string& out, const std::string& err,
+                 const std::vector<std::string>& args) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -42,12 +55,17 @@ int StartProgram(const std::string& path, const std::string& dir, const std::vec
     const std::size_t equals = assignment.find('=');
     setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), 1);
   }
-  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
   _exit(121);
 }
 
+// The strict DXF reading pinned: the tests of the viewer check its pictures.
 std::string HeadlessIni() {
-  return WithLine(ReadFile(PROGRAM_DIR "/ORBANEX.INI"), "video", "video=MEMORY");
+  return WithLine(WithLine(ReadFile(PROGRAM_DIR "/ORBANEX.INI"), "video", "video=MEMORY"), "Reading",
+                  "Reading=STRICT");
 }
 
 std::string WithLine(std::string ini, const std::string& key, const std::string& line) {
@@ -75,7 +93,7 @@ std::string WithoutBlock(std::string ini, const std::string& name) {
 }
 
 ProgramDir::ProgramDir(const std::string* ini, bool withMenu) {
-  symlink(PROGRAM_DIR "/orbanex", (dir_.Path() + "/orbanex").c_str());
+  PlaceExecutable(PROGRAM_DIR "/orbanex", dir_.Path() + "/orbanex");
   if (withMenu) symlink(PROGRAM_DIR "/ORBANEX.rsc", (dir_.Path() + "/ORBANEX.rsc").c_str());
   if (ini) dir_.Write("ORBANEX.INI", *ini);
 }
@@ -86,13 +104,14 @@ ProgramResult ProgramDir::Run(const std::string& script) const {
   return RunFromStart(CloseNotice + script);
 }
 
-ProgramResult ProgramDir::RunFromStart(const std::string& script) const {
+ProgramResult ProgramDir::RunFromStart(const std::string& script, const std::vector<std::string>& args,
+                                       const std::vector<std::string>& set) const {
   dir_.Write("test.script", Replaced(script, "@DIR@", dir_.Path()));
   const std::string out = Path("stdout.txt"), err = Path("stderr.txt"), log = Path("op.log");
-  const pid_t pid = StartProgram(Path("orbanex"), dir_.Path(),
-                                 {"VDI_SCRIPT=" + Path("test.script"), "VDI_SHOT=" + Path("last.png"),
-                                  "VDI_OPLOG=" + log},
-                                 {}, out, err);
+  std::vector<std::string> environment = {"VDI_SCRIPT=" + Path("test.script"), "VDI_SHOT=" + Path("last.png"),
+                                          "VDI_OPLOG=" + log};
+  environment.insert(environment.end(), set.begin(), set.end());
+  const pid_t pid = StartProgram(Path("orbanex"), dir_.Path(), environment, {}, out, err, args);
   int status = 0;
   waitpid(pid, &status, 0);
   ProgramResult result;

@@ -1,5 +1,6 @@
 // Runs the real program in a program directory of its own: a temporary
-// directory with a link to the executable, its configuration, and the menu
+// directory with a hard link to (or a copy of) the executable, which finds
+// its directory through its real path, its configuration, and the menu
 // resource file; the drivers and the font stay in the build's program
 // directory, which the configuration names.
 #pragma once
@@ -19,11 +20,20 @@ struct ProgramResult {
 // Starts the program at Path in a child process: working directory Dir,
 // the environment changed by Set ("NAME=value") and Unset, standard output
 // and error to the files Out and Err, standard input empty. Returns the
-// child's process id (-1 when it could not be started).
+// child's process id (-1 when it could not be started). Args follow the
+// program's name on its command line.
 int StartProgram(const std::string& path, const std::string& dir, const std::vector<std::string>& set,
-                 const std::vector<std::string>& unset, const std::string& out, const std::string& err);
+                 const std::vector<std::string>& unset, const std::string& out, const std::string& err,
+                 const std::vector<std::string>& args = {});
 
-// The build's generated configuration with the headless driver chosen.
+// The per-user configuration directory every test sees (it does not exist).
+inline constexpr const char* NoUserConfiguration = PROGRAM_DIR "/../no-user-configuration";
+// The executable From as To: a hard link, a copy where none can be made. A
+// symbolic link would lead the program back to From's directory.
+void PlaceExecutable(const std::string& from, const std::string& to);
+
+// The build's generated configuration with the headless driver chosen and
+// the strict DXF reading pinned.
 std::string HeadlessIni();
 // Ini with the line of Key (matched at the line's start, "key=") replaced by
 // Line, or removed when Line is empty.
@@ -45,7 +55,9 @@ class ProgramDir {
   // its start-up notice first: Run closes it with Enter (after a leading
   // "nomouse") before Script begins; RunFromStart hands over Script alone.
   ProgramResult Run(const std::string& script) const;
-  ProgramResult RunFromStart(const std::string& script) const;
+  // Args go on the command line, Set ("NAME=value") into the environment.
+  ProgramResult RunFromStart(const std::string& script, const std::vector<std::string>& args = {},
+                             const std::vector<std::string>& set = {}) const;
 
  private:
   TempDir dir_;

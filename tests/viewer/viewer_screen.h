@@ -77,6 +77,11 @@ class ViewerDir {
   std::string Path(const std::string& name) const { return program_.Path(name); }
   std::string DxfDos() const { return DosPathOfHost(Path("DXF")); }
   ProgramResult Run(const std::string& script) const { return program_.Run(script); }
+  ProgramResult RunFromStart(const std::string& script, const std::vector<std::string>& args = {},
+                             const std::vector<std::string>& set = {}) const {
+    return program_.RunFromStart(script, args, set);
+  }
+  const ProgramDir& Program() const { return program_; }
   Picture Shot(const std::string& name) const { return ::Shot(program_, name); }
 
  private:
@@ -96,7 +101,7 @@ inline const Reference& DxfShot(const std::string& sample, int width, int height
   if (const auto found = made.find(key); found != made.end()) return found->second;
   const TempDir dir;
   const std::string png = dir.Path() + "/shot.png", log = dir.Path() + "/op.log";
-  const std::string command = "VDI_OPLOG=" + log + " " PROGRAM_DIR "/dxfshot " SOURCE_DIR "/resources/drawings/" +
+  const std::string command = "VDI_OPLOG=" + log + " " PROGRAM_DIR "/dxfshot --reading=STRICT " SOURCE_DIR "/resources/drawings/" +
                               sample + " " + png + " " + std::to_string(width) + " " + std::to_string(height) +
                               " >/dev/null";
   Reference reference;
