@@ -1,16 +1,21 @@
 # The two set-up commands of a fresh Debian 12 machine:
 #   make run    installs what is missing, builds, starts the viewer
 #   make test   installs what is missing, builds, runs every test
-# (also with the sanitizers)
+# (also with the sanitizers, and the web build in a browser)
+#   make web    builds the page of the web build in build-web/site/
 
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
             zlib1g-dev libsdl2-dev libx11-dev console-setup-linux hershey-fonts-data xvfb xauth xdotool \
-            x11-apps x11-xkb-utils libdxflib-dev clang libclang-rt-14-dev
+            x11-apps x11-xkb-utils libdxflib-dev clang libclang-rt-14-dev \
+            emscripten nodejs chromium chromium-driver
+WEB_BUILD := build-web
+# Debian's emcc finds its JavaScript tools through NODE_PATH.
+EMENV := env NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test deps build build-sanitize demo
+.PHONY: run test deps build build-sanitize demo web
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -29,6 +34,14 @@ build: deps
 build-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBANEX_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+
+# The web build takes the tools and data files of the native build.
+web: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS) --target menu_file help_files font_file cell_font web_vdi_file
+	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DORBANEX_HOST_BUILD=$(abspath $(BUILD))
+	$(EMENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+	@echo "The page: $(WEB_BUILD)/site/ (serve it, e.g. python3 -m http.server -d $(WEB_BUILD)/site 8000)"
 
 run: build
 	@tools/run.sh $(BUILD)

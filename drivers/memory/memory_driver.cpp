@@ -53,6 +53,7 @@ int DrvInit() {
   driver.screen.Reset();
   driver.cursor.Reset();
   driver.input.Reset();
+  driver.input.SetShotWriter(WritePngShot);
   driver.shotPath.clear();
   if (const char* path = Setting("VDI_OPLOG")) {
     std::string error;
