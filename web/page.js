@@ -13,7 +13,8 @@
 
 var OrbanexPage = (function () {
   var ScreenWidth = 640, ScreenHeight = 480;
-  var DrawingDir = "/ORBANEX/DXF";
+  var ProgramDir = "/web/orbanex/ORBANEX";  // where the build preloads it
+  var DrawingDir = ProgramDir + "/DXF";
   var ConsoleLines = 12;
   var ToneHoldSeconds = 0.008;
 
@@ -210,13 +211,17 @@ var OrbanexPage = (function () {
 
   // ---- start and end ----
 
+  // Whole multiples of the screen where the page has room, scaled down where
+  // it has not; placed on whole pixels of the page.
   function scaleCanvas() {
     var stage = document.getElementById("stage");
     var room = Math.min(stage.clientWidth / ScreenWidth, stage.clientHeight / ScreenHeight);
-    // Whole multiples where the page has room; scaled down where it has not.
     var scale = room >= 1 ? Math.floor(room) : room;
-    canvas.style.width = Math.floor(ScreenWidth * scale) + "px";
-    canvas.style.height = Math.floor(ScreenHeight * scale) + "px";
+    var width = Math.floor(ScreenWidth * scale), height = Math.floor(ScreenHeight * scale);
+    canvas.style.width = width + "px";
+    canvas.style.height = height + "px";
+    canvas.style.left = Math.max(0, Math.floor((stage.clientWidth - width) / 2)) + "px";
+    canvas.style.top = Math.max(0, Math.floor((stage.clientHeight - height) / 2)) + "px";
   }
 
   function showEnd() {
@@ -245,7 +250,7 @@ var OrbanexPage = (function () {
     var module = {
       canvas: canvas,
       orbanexPage: bridge,
-      thisProgram: "/ORBANEX/orbanex",
+      thisProgram: ProgramDir + "/orbanex",
       print: function (text) {
         lines.push(text);
         console.log(text);
@@ -258,8 +263,8 @@ var OrbanexPage = (function () {
         // The program finds its directory from the command line it was
         // started with.
         m.FS.mkdirTree("/proc/self");
-        m.FS.writeFile("/proc/self/cmdline", "/ORBANEX/orbanex\0");
-        m.FS.chdir("/ORBANEX");
+        m.FS.writeFile("/proc/self/cmdline", ProgramDir + "/orbanex\0");
+        m.FS.chdir(ProgramDir);
         userFiles.forEach(function (entry) { writeDrawing(m, entry[0], entry[1]); });
         if (scriptText !== null) {
           m.FS.writeFile("/tmp/session.script", scriptText);

@@ -4,7 +4,9 @@
 # named by ORBANEX_HOST_BUILD. Writes the site, a folder for any static web
 # server: index.html, page.js, orbanex.js, orbanex.wasm and orbanex.data (the
 # program directory, preloaded into the in-memory file system as
-# C:\ORBANEX).
+# C:\web\orbanex\ORBANEX: deep enough that the load dialog shows its drawing
+# folder as "C:\..\ORBANEX\DXF", as it shows any such folder of a native
+# program directory).
 set(ORBANEX_HOST_BUILD "" CACHE PATH "The native build whose tools and data files the web build takes")
 if(NOT EXISTS ${ORBANEX_HOST_BUILD}/generated/cell_font.inc)
   message(FATAL_ERROR "ORBANEX_HOST_BUILD=${ORBANEX_HOST_BUILD} is not a built native build (make build)")
@@ -28,7 +30,8 @@ add_subdirectory(drivers/web)
 
 # The program directory of the page: the native build's data files, WEB.VDI
 # and a configuration of its own with the paths of the in-memory file system.
-set(WEB_PROGRAM_DOS "C:\\ORBANEX")
+set(WEB_PROGRAM_DIR /web/orbanex/ORBANEX)
+set(WEB_PROGRAM_DOS "C:\\web\\orbanex\\ORBANEX")
 set(DXF_DIR_DOS "${WEB_PROGRAM_DOS}\\DXF")
 set(SWAP_DIR_DOS "${WEB_PROGRAM_DOS}")
 set(VDI_DIR_DOS "${WEB_PROGRAM_DOS}")
@@ -91,4 +94,4 @@ target_link_options(orbanex PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=OrbanexModule -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,ENV]"
-  --preload-file ${PROGRAM_DIR}@/ORBANEX)
+  --preload-file ${PROGRAM_DIR}@${WEB_PROGRAM_DIR})

@@ -1,0 +1,280 @@
+// The web build in a real browser: Debian's chromium, headless, driven
+// through chromedriver, against the site served on localhost.
+//
+//   node tests/web/browser_test.mjs NATIVE_BUILD WEB_BUILD [--speed]
+//
+// 1. Script mode: the page plays the demo session's script with the
+//    headless driver's virtual clock; every canvas screenshot equals the
+//    headless driver's screenshot of the same script, pixel for pixel.
+// 2. Real key and pointer input: a DXF file with a long name dropped on the
+//    page appears in the load dialog and is drawn; a menu opens, the program
+//    quits, the page shows its last console lines and starts it again. Each
+//    screen equals the headless driver's screen of the same input.
+// 3. The page's console shows no error.
+// With --speed it also measures, and prints: page load to the menu bar, the
+// redraw of four tiled drawings against the headless driver, and the idle
+// page's processor use.
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync,
+         writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { basename, dirname, extname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { comparePictures, decodePng } from "./png.mjs";
+import { Browser, Keys } from "./webdriver.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const source = resolve(here, "../..");
+const [nativeBuild, webBuild] = process.argv.slice(2, 4).map((p) => resolve(p));
+const speed = process.argv.includes("--speed");
+const site = join(webBuild, "site");
+const work = mkdtempSync(join(tmpdir(), "orbanex-web-test-"));
+const keep = process.env.ORBANEX_SHOTS ? resolve(process.env.ORBANEX_SHOTS) : null;
+
+let passed = 0, failed = 0;
+function check(condition, what) {
+  if (condition) {
+    ++passed;
+    console.log(`ok: ${what}`);
+  } else {
+    ++failed;
+    console.log(`FAILED: ${what}`);
+  }
+  return condition;
+}
+
+// ---- the headless driver's side ----
+
+function dosPath(host) { return "C:" + host.replace(/\//g, "\\"); }
+
+// A program directory of its own (like tools/demo.sh's): the build's files,
+// the headless driver, the full reading as in the web build's
+// configuration, and the extra drawings given. Name is six characters or
+// more, so that the load dialog shortens the drawing folder to
+// "C:\..\ORBANEX\DXF", as it shortens the page's.
+function nativeProgramDir(name, extra = {}) {
+  const dir = join(work, name, "ORBANEX");
+  mkdirSync(join(dir, "DXF"), { recursive: true });
+  const built = join(nativeBuild, "ORBANEX");
+  for (const file of readdirSync(built))
+    if (file !== "ORBANEX.INI" && file !== "DXF") symlinkSync(join(built, file), join(dir, file));
+  for (const file of readdirSync(join(built, "DXF"))) symlinkSync(join(built, "DXF", file), join(dir, "DXF", file));
+  for (const [file, bytes] of Object.entries(extra)) writeFileSync(join(dir, "DXF", file), bytes);
+  let ini = readFileSync(join(built, "ORBANEX.INI"), "latin1");
+  ini = ini.replace(/^video=[A-Za-z]*/m, "video=MEMORY").replace(/^DXFDir=.*$/m, "DXFDir=" + dosPath(join(dir, "DXF")))
+           .replace(/^SwapDir=.*$/m, "SwapDir=" + dosPath(dir));
+  if (/^\s*Reading\s*=/m.test(ini)) ini = ini.replace(/^\s*Reading\s*=.*$/m, "Reading=FULL");
+  else ini = ini.replace("[AutoCad]\r\n", "[AutoCad]\r\nReading=FULL\r\n");
+  writeFileSync(join(dir, "ORBANEX.INI"), ini, "latin1");
+  return dir;
+}
+
+// Runs Script (with @SHOTS@ for the shot folder) on the headless driver;
+// the screenshots by file name, the exit status and the run's time.
+function runNative(dir, script) {
+  const shots = join(dir, "..", "shots");
+  mkdirSync(shots, { recursive: true });
+  const scriptFile = join(dir, "..", "session.script");
+  writeFileSync(scriptFile, script.replace(/@SHOTS@/g, shots));
+  const started = process.hrtime.bigint();
+  const run = spawnSync(join(dir, "orbanex"), [], { cwd: dir, env: { ...process.env, VDI_SCRIPT: scriptFile },
+                                                    encoding: "utf8", timeout: 120000 });
+  const ms = Number(process.hrtime.bigint() - started) / 1e6;
+  const pictures = {};
+  for (const file of readdirSync(shots)) pictures[file] = decodePng(readFileSync(join(shots, file)));
+  return { status: run.status, stdout: run.stdout, pictures, ms };
+}
+
+// ---- the site ----
+
+const Types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream", ".script": "text/plain; charset=utf-8" };
+const served = {};  // extra files under /test/
+
+function serve() {
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    let body = served[path];
+    if (body === undefined) {
+      const file = join(site, path === "/" ? "index.html" : path);
+      if (!file.startsWith(site) || !existsSync(file)) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      body = readFileSync(file);
+    }
+    response.writeHead(200, { "Content-Type": Types[extname(path === "/" ? "index.html" : path)] || "application/octet-stream",
+                              "Cache-Control": "no-store" });
+    response.end(body);
+  });
+  return new Promise((done) => server.listen(0, "127.0.0.1", () => done(server)));
+}
+
+function picture(dataUrl) { return decodePng(Buffer.from(dataUrl.replace(/^data:image\/png;base64,/, ""), "base64")); }
+
+function keepPicture(name, dataUrl) {
+  if (!keep) return;
+  mkdirSync(keep, { recursive: true });
+  writeFileSync(join(keep, name), Buffer.from(dataUrl.replace(/^data:image\/png;base64,/, ""), "base64"));
+}
+
+function describe(difference) {
+  if (difference.count < 0) return difference.reason;
+  return difference.count === 0 ? "equal" : `${difference.count} pixels differ in ${difference.box.join(",")}`;
+}
+
+const canvasShot = `return document.getElementById("screen").toDataURL("image/png");`;
+
+// Waits until the canvas shows Expected (outside Masks); false after Ms.
+async function canvasBecomes(browser, expected, name, masks = [], ms = 20000) {
+  const end = Date.now() + ms;
+  let difference, url;
+  do {
+    url = await browser.run(canvasShot);
+    difference = comparePictures(picture(url), expected, masks);
+    if (difference.count === 0) break;
+    await new Promise((done) => setTimeout(done, 100));
+  } while (Date.now() < end);
+  keepPicture(`live-${name}`, url);
+  return check(difference.count === 0, `live screen ${name} equals the headless driver's (${describe(difference)})`);
+}
+
+// ---- the tests ----
+
+async function scriptMode(browser, base) {
+  const demo = readFileSync(join(source, "resources", "demo.script"), "utf8");
+  const native = runNative(nativeProgramDir("demo-session"), demo);
+  check(native.status === 0, `the demo session ends normally on the headless driver (status ${native.status})`);
+  served["/test/demo.script"] = demo.replace(/@SHOTS@\//g, "");
+  await browser.open(`${base}/?script=/test/demo.script`);
+  await browser.until(`OrbanexPage.state === "ended"`, 180000, "the end of the demo session in the page");
+  const page = await browser.run(`return { status: OrbanexPage.exitStatus, shots: OrbanexPage.shots,
+                                           end: document.getElementById("console").textContent };`);
+  check(page.status === 0, `the demo session ends normally in the page (status ${page.status})`);
+  check(/Programm beendet\./.test(page.end), `the page shows "Programm beendet." at the end (${JSON.stringify(page.end)})`);
+  const names = Object.keys(native.pictures).filter((n) => n !== "last.png").sort();
+  check(page.shots.length === names.length,
+        `the page took as many screenshots as the headless driver (${page.shots.length} of ${names.length})`);
+  for (const shot of page.shots) {
+    const name = basename(shot.name);
+    keepPicture(`script-${name}`, shot.url);
+    const expected = native.pictures[name];
+    if (!check(expected !== undefined, `the headless driver has a screenshot ${name}`)) continue;
+    check(comparePictures(picture(shot.url), expected).count === 0,
+          `canvas screenshot ${name} equals the headless driver's (${describe(comparePictures(picture(shot.url), expected))})`);
+  }
+}
+
+// A drawing with a long name, dropped on the page.
+const DroppedName = "Flansch mit einem langen Namen für den Test.dxf";
+
+// The live session's input on the headless driver; the page gets the same
+// input as real browser events.
+const LiveScript = `move 600 400
+wait 5
+shot @SHOTS@/notice.png
+key Enter
+shot @SHOTS@/start.png
+key Alt+D
+shot @SHOTS@/datei.png
+key L
+shot @SHOTS@/dialog.png
+click 150 249
+click 495 161
+move 450 6
+shot @SHOTS@/drawn.png
+key Alt+D
+key B
+shot @SHOTS@/question.png
+key Tab
+key Space
+`;
+
+// The blinking text cursor of the load dialog's file-name line.
+const NameLine = [[244, 150, 420, 178]];
+
+async function liveInput(browser, base) {
+  const drawing = readFileSync(join(source, "resources", "drawings", "FLANGE.DXF"));
+  const native = runNative(nativeProgramDir("live-session", { [DroppedName]: drawing }), LiveScript);
+  check(native.status === 0, `the live session ends normally on the headless driver (status ${native.status})`);
+  const expected = native.pictures;
+
+  await browser.open(`${base}/`);
+  await browser.until(`OrbanexPage.state === "running" && OrbanexPage.times.menuBar !== null`, 60000, "the menu bar");
+  const box = await browser.run(`var r = document.getElementById("screen").getBoundingClientRect();
+                                 return [r.left, r.top, r.width / 640];`);
+  const at = (x, y) => [Math.round(box[0] + x * box[2] + Math.floor(box[2] / 2)),
+                        Math.round(box[1] + y * box[2] + Math.floor(box[2] / 2))];
+  await browser.pointer([{ move: at(600, 400) }]);
+  await canvasBecomes(browser, expected["notice.png"], "notice.png");
+
+  // The drop: the page's drop handler gets the file as a browser drop gives it.
+  await browser.run(`var bytes = Uint8Array.from(atob(arguments[1]), function (c) { return c.charCodeAt(0); });
+    var transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], arguments[0]));
+    document.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));`,
+    DroppedName, drawing.toString("base64"));
+  await browser.until(`document.getElementById("hint").textContent.indexOf(${JSON.stringify(DroppedName)}) >= 0`,
+                      10000, "the dropped file in the drawing folder");
+
+  await browser.press(Keys.Enter);
+  await canvasBecomes(browser, expected["start.png"], "start.png");
+  await browser.press("d", Keys.Alt);
+  await canvasBecomes(browser, expected["datei.png"], "datei.png");
+  await browser.press("l");
+  await canvasBecomes(browser, expected["dialog.png"], "dialog.png (the dropped file in the list)", NameLine);
+  await browser.pointer([{ move: at(150, 249) }, { down: 0 }, { up: 0 }]);
+  await browser.pointer([{ move: at(495, 161) }, { down: 0 }, { up: 0 }]);
+  await browser.pointer([{ move: at(450, 6) }]);
+  await canvasBecomes(browser, expected["drawn.png"], "drawn.png (the dropped file drawn)");
+  await browser.press("d", Keys.Alt);
+  await browser.press("b");
+  await canvasBecomes(browser, expected["question.png"], "question.png");
+  await browser.press(Keys.Tab);
+  await browser.press(" ");
+  await browser.until(`OrbanexPage.state === "ended"`, 20000, "the end after Beenden");
+  const end = await browser.run(`return { status: OrbanexPage.exitStatus, text: document.getElementById("console").textContent,
+                                          shown: getComputedStyle(document.getElementById("end")).display };`);
+  check(end.status === 0 && end.shown !== "none" && /Programm beendet\./.test(end.text),
+        `after Beenden the page shows the last console lines (${JSON.stringify(end)})`);
+  const restart = await browser.run(`var r = document.getElementById("restart").getBoundingClientRect();
+                                     return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`);
+  await browser.pointer([{ move: restart }, { down: 0 }, { up: 0 }]);
+  await browser.until(`OrbanexPage.state === "running" && OrbanexPage.starts === 2 &&
+                       getComputedStyle(document.getElementById("end")).display === "none"`, 30000, "the restart");
+  check(true, "the restart button starts the program again");
+  await browser.pointer([{ move: at(600, 400) }]);
+  await canvasBecomes(browser, expected["notice.png"], "notice.png after the restart");
+}
+
+async function main() {
+  const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+  const chromedriver = process.env.CHROMEDRIVER || "/usr/bin/chromedriver";
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await Browser.start({ chromium, chromedriver });
+  try {
+    await scriptMode(browser, base);
+    await liveInput(browser, base);
+    const errors = (await browser.log()).filter((entry) => entry.level === "SEVERE");
+    const pageErrors = await browser.run(`return OrbanexPage.errors;`);
+    check(errors.length === 0 && pageErrors.length === 0,
+          `the page's console shows no error (${JSON.stringify(errors.concat(pageErrors)).slice(0, 600)})`);
+  } finally {
+    await browser.stop();
+    server.close();
+    if (!keep) rmSync(work, { recursive: true, force: true });
+  }
+  console.log(`browser test: ${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.log(`FAILED: ${error.stack || error}`);
+  console.log(`browser test: ${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});
