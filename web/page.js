@@ -9,6 +9,7 @@
 //                with the headless driver's virtual clock; its shots are
 //                kept in OrbanexPage.shots as PNG data URLs
 //   marks=1      shots are only time marks (OrbanexPage.marks)
+//   ini=URL      the configuration file at URL in place of the built one
 "use strict";
 
 var OrbanexPage = (function () {
@@ -26,6 +27,7 @@ var OrbanexPage = (function () {
   var lines = [];            // the program's console output
   var audio = null;
   var scriptText = null;
+  var iniText = null;
 
   var page = {
     state: "loading",        // loading, running, ended
@@ -36,6 +38,7 @@ var OrbanexPage = (function () {
     times: { start: performance.now(), firstFrame: null, menuBar: null, ended: null },
     frames: 0,
     starts: 0,
+    sounds: 0,               // the program's Sound and NoSound calls
   };
 
   // ---- the driver's side ----
@@ -75,11 +78,20 @@ var OrbanexPage = (function () {
           page.times.menuBar = now - page.times.start;
       }
     },
+    // A shot of the script mode: the canvas as a PNG, and the swap files
+    // that exist at that moment.
     shot: function (name) {
-      if (params.get("marks") === "1") page.marks.push({ name: name, time: performance.now() });
-      else page.shots.push({ name: name, url: canvas.toDataURL("image/png") });
+      if (params.get("marks") === "1") {
+        page.marks.push({ name: name, time: performance.now() });
+        return;
+      }
+      var swap = instance.FS.readdir(ProgramDir).filter(function (file) { return /\.SWP$/i.test(file); });
+      page.shots.push({ name: name, url: canvas.toDataURL("image/png"), swapFiles: swap });
     },
-    sound: function (hertz) { sound(hertz); },
+    sound: function (hertz) {
+      page.sounds++;
+      sound(hertz);
+    },
     started: function () {},
   };
 
@@ -266,6 +278,7 @@ var OrbanexPage = (function () {
         m.FS.writeFile("/proc/self/cmdline", ProgramDir + "/orbanex\0");
         m.FS.chdir(ProgramDir);
         userFiles.forEach(function (entry) { writeDrawing(m, entry[0], entry[1]); });
+        if (iniText !== null) m.FS.writeFile(ProgramDir + "/ORBANEX.INI", iniText);
         if (scriptText !== null) {
           m.FS.writeFile("/tmp/session.script", scriptText);
           m.ENV.VDI_SCRIPT = "/tmp/session.script";
@@ -278,7 +291,8 @@ var OrbanexPage = (function () {
         ended(-1);
       },
     };
-    OrbanexModule(module).then(function (m) { instance = m; });
+    instance = module;
+    OrbanexModule(module);
     canvas.focus();
   }
 
@@ -316,18 +330,25 @@ var OrbanexPage = (function () {
     });
     document.getElementById("restart").addEventListener("click", run);
     window.addEventListener("error", function (e) { page.errors.push(String(e.message || e)); });
-    var script = params.get("script");
-    if (script) {
-      fetch(script).then(function (response) { return response.text(); }).then(function (text) {
-        scriptText = text;
-        run();
+    var fetchText = function (name) {
+      var url = params.get(name);
+      if (!url) return Promise.resolve(null);
+      return fetch(url).then(function (response) {
+        if (!response.ok) throw new Error(url + ": " + response.status);
+        return response.text();
       });
-    } else {
+    };
+    Promise.all([fetchText("script"), fetchText("ini")]).then(function (texts) {
+      scriptText = texts[0];
+      iniText = texts[1];
       run();
-    }
+    });
   };
 
   page.addFiles = addFiles;
   page.restart = run;
+  // The names in a folder of the running (or ended) program's file system.
+  page.audioState = function () { return audio ? audio.ctx.state : null; };
+  page.list = function (path) { return instance ? instance.FS.readdir(path) : []; };
   return page;
 })();

@@ -152,7 +152,9 @@ async function scriptMode(browser, base) {
   await browser.open(`${base}/?script=/test/demo.script`);
   await browser.until(`OrbanexPage.state === "ended"`, 180000, "the end of the demo session in the page");
   const page = await browser.run(`return { status: OrbanexPage.exitStatus, shots: OrbanexPage.shots,
+                                           sounds: OrbanexPage.sounds,
                                            end: document.getElementById("console").textContent };`);
+  check(page.sounds > 0, `the about box's launches reach the page's speaker (${page.sounds} calls)`);
   check(page.status === 0, `the demo session ends normally in the page (status ${page.status})`);
   check(/Programm beendet\./.test(page.end), `the page shows "Programm beendet." at the end (${JSON.stringify(page.end)})`);
   const names = Object.keys(native.pictures).filter((n) => n !== "last.png").sort();
@@ -193,6 +195,14 @@ key Tab
 key Space
 `;
 
+// After the restart: a touch on the start-up notice's logo closes it.
+const RestartScript = `move 600 400
+wait 5
+shot @SHOTS@/notice.png
+click 142 245
+shot @SHOTS@/touched.png
+`;
+
 // The blinking text cursor of the load dialog's file-name line.
 const NameLine = [[244, 150, 420, 178]];
 
@@ -201,6 +211,7 @@ async function liveInput(browser, base) {
   const native = runNative(nativeProgramDir("live-session", { [DroppedName]: drawing }), LiveScript);
   check(native.status === 0, `the live session ends normally on the headless driver (status ${native.status})`);
   const expected = native.pictures;
+  const afterRestart = runNative(nativeProgramDir("restart-session"), RestartScript).pictures;
 
   await browser.open(`${base}/`);
   await browser.until(`OrbanexPage.state === "running" && OrbanexPage.times.menuBar !== null`, 60000, "the menu bar");
@@ -208,6 +219,12 @@ async function liveInput(browser, base) {
                                  return [r.left, r.top, r.width / 640];`);
   const at = (x, y) => [Math.round(box[0] + x * box[2] + Math.floor(box[2] / 2)),
                         Math.round(box[1] + y * box[2] + Math.floor(box[2] / 2))];
+  const look = await browser.run(`var c = document.getElementById("screen");
+    return { cursor: getComputedStyle(c).cursor, width: c.clientWidth, height: c.clientHeight,
+             audio: OrbanexPage.audioState() };`);
+  check(look.cursor === "none", `the host's pointer is hidden over the canvas (${look.cursor})`);
+  check(look.width === 1280 && look.height === 960, `the screen is shown twice enlarged (${look.width} x ${look.height})`);
+  check(look.audio === null, "no audio before the first key or click");
   await browser.pointer([{ move: at(600, 400) }]);
   await canvasBecomes(browser, expected["notice.png"], "notice.png");
 
@@ -223,6 +240,7 @@ async function liveInput(browser, base) {
 
   await browser.press(Keys.Enter);
   await canvasBecomes(browser, expected["start.png"], "start.png");
+  check(await browser.run(`return OrbanexPage.audioState() !== null;`), "the first key starts the page's audio");
   await browser.press("d", Keys.Alt);
   await canvasBecomes(browser, expected["datei.png"], "datei.png");
   await browser.press("l");
@@ -248,7 +266,66 @@ async function liveInput(browser, base) {
                        getComputedStyle(document.getElementById("end")).display === "none"`, 30000, "the restart");
   check(true, "the restart button starts the program again");
   await browser.pointer([{ move: at(600, 400) }]);
-  await canvasBecomes(browser, expected["notice.png"], "notice.png after the restart");
+  await canvasBecomes(browser, afterRestart["notice.png"], "notice.png after the restart");
+  // A tap is the left button: on the logo it closes the notice.
+  const [tx, ty] = at(142, 245);
+  await browser.call("POST", browser.in("/actions"), { actions: [{ type: "pointer", id: "finger",
+    parameters: { pointerType: "touch" }, actions: [{ type: "pointerMove", duration: 0, origin: "viewport", x: tx, y: ty },
+                                                    { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }] }] });
+  await canvasBecomes(browser, afterRestart["touched.png"], "touched.png (a tap on the logo)");
+
+  // A page smaller than the screen shows it scaled down, whole.
+  await browser.call("POST", browser.in("/window/rect"), { width: 500, height: 560 });
+  const small = await browser.until(`(function () { var c = document.getElementById("screen");
+    return c.clientWidth < 640 ? [c.clientWidth, c.clientHeight, window.innerWidth, window.innerHeight] : null; })()`,
+    10000, "the scaled-down screen");
+  check(small[0] <= small[2] && small[1] <= small[3] - 41 && Math.abs(small[0] * 3 - small[1] * 4) <= 4,
+        `in a small page the screen is scaled down and fits (${small.join(" ")})`);
+}
+
+// A configuration without heap or EMS room for saved screen areas: menus
+// keep them in swap files in the in-memory file system.
+async function swapFiles(browser, base) {
+  const script = `move 600 400
+key Enter
+key Alt+D
+shot @SHOTS@/open.png
+key Esc
+shot @SHOTS@/closed.png
+key Alt+F
+shot @SHOTS@/fenster.png
+key Esc
+shot @SHOTS@/closed-again.png
+`;
+  const configure = (ini) => ini.replace("[memory]\r\n", "[memory]\r\nHeapMin=2000000\r\nEMSPagesMin=30000\r\n");
+  const dir = nativeProgramDir("swap-session");
+  writeFileSync(join(dir, "ORBANEX.INI"), configure(readFileSync(join(dir, "ORBANEX.INI"), "latin1")), "latin1");
+  const native = runNative(dir, script);
+  served["/test/swap.script"] = script.replace(/@SHOTS@\//g, "");
+  served["/test/swap.ini"] = configure(readFileSync(join(webBuild, "ORBANEX", "ORBANEX.INI"), "latin1"));
+  await browser.open(`${base}/?script=/test/swap.script&ini=/test/swap.ini`);
+  await browser.until(`OrbanexPage.state === "ended"`, 60000, "the end of the swap session");
+  const page = await browser.run(`return { shots: OrbanexPage.shots,
+                                           left: OrbanexPage.list("/web/orbanex/ORBANEX").filter(function (f) {
+                                             return /\\.SWP$/i.test(f); }) };`);
+  const open = page.shots.find((shot) => shot.name === "open.png");
+  check(open && open.swapFiles.length > 0, `an open menu keeps the screen under it in a swap file (${open && open.swapFiles})`);
+  for (const shot of page.shots) {
+    const difference = comparePictures(picture(shot.url), native.pictures[shot.name]);
+    check(difference.count === 0, `swap session screenshot ${shot.name} equals the headless driver's (${describe(difference)})`);
+  }
+  check(page.left.length === 0, `no swap file is left at the end (${page.left})`);
+}
+
+// A start that fails shows the program's two console lines on the page.
+async function startFailure(browser, base) {
+  served["/test/novideo.ini"] = readFileSync(join(webBuild, "ORBANEX", "ORBANEX.INI"), "latin1")
+                                  .replace(/^video=WEB/m, "video=NONE");
+  await browser.open(`${base}/?ini=/test/novideo.ini`);
+  await browser.until(`OrbanexPage.state === "ended"`, 30000, "the failed start");
+  const text = await browser.run(`return document.getElementById("console").textContent;`);
+  check(text === "Programm kann nicht gestartet werden. Fehler: 10\nVideotreiber nicht gefunden.",
+        `a failed start shows its two lines (${JSON.stringify(text)})`);
 }
 
 async function main() {
@@ -260,6 +337,8 @@ async function main() {
   try {
     await scriptMode(browser, base);
     await liveInput(browser, base);
+    await swapFiles(browser, base);
+    await startFailure(browser, base);
     const errors = (await browser.log()).filter((entry) => entry.level === "SEVERE");
     const pageErrors = await browser.run(`return OrbanexPage.errors;`);
     check(errors.length === 0 && pageErrors.length === 0,

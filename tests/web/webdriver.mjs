@@ -27,7 +27,7 @@ export function freePort() {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export class Browser {
-  static async start({ chromium, chromedriver, width = 1400, height = 1100 }) {
+  static async start({ chromium, chromedriver, width = 1400, height = 1250 }) {
     const port = await freePort();
     const driver = spawn(chromedriver, [`--port=${port}`], { stdio: ["ignore", "ignore", "pipe"] });
     let stderr = "";
