@@ -35,7 +35,8 @@ var OrbanexPage = (function () {
     shots: [],               // [{name, url}] in script mode
     marks: [],               // [{name, time}] with marks=1
     errors: [],              // uncaught errors and aborts
-    times: { start: performance.now(), firstFrame: null, menuBar: null, ended: null },
+    // Milliseconds since the page's navigation began.
+    times: { script: performance.now(), firstFrame: null, menuBar: null, ended: null },
     frames: 0,
     starts: 0,
     sounds: 0,               // the program's Sound and NoSound calls
@@ -60,9 +61,17 @@ var OrbanexPage = (function () {
     else lastModifiers = record.mods;
     input.push(record);
     if (input.length > 4096) input.splice(0, input.length - 4096);
+    // The program's idle wait ends: it takes the input at once, after this
+    // event's handler.
+    if (bridge.wake) {
+      var wake = bridge.wake;
+      bridge.wake = null;
+      setTimeout(wake, 0);
+    }
   }
 
   var bridge = {
+    wake: null,              // ends the program's idle wait (set by the driver)
     takeInput: function () { return input.length ? input.shift() : null; },
     present: function (rgba, width, height) {
       var image = context.createImageData(width, height);
@@ -70,12 +79,12 @@ var OrbanexPage = (function () {
       context.putImageData(image, 0, 0);
       page.frames++;
       var now = performance.now();
-      if (page.times.firstFrame === null) page.times.firstFrame = now - page.times.start;
+      if (page.times.firstFrame === null) page.times.firstFrame = now;
       // The menu bar: its background colour across the top row of the screen.
       if (page.times.menuBar === null) {
         var at = (2 * width + width - 4) * 4;
         if (rgba[at] === 0x55 && rgba[at + 1] === 0xFF && rgba[at + 2] === 0xFF)
-          page.times.menuBar = now - page.times.start;
+          page.times.menuBar = now;
       }
     },
     // A shot of the script mode: the canvas as a PNG, and the swap files
@@ -110,23 +119,32 @@ var OrbanexPage = (function () {
       oscillator.connect(gain);
       gain.connect(ctx.destination);
       oscillator.start();
-      audio = { ctx: ctx, oscillator: oscillator, gain: gain, since: 0 };
+      audio = { ctx: ctx, oscillator: oscillator, gain: gain, since: 0, suspendTimer: 0 };
+      ctx.suspend();
     } catch (e) {
       audio = null;
     }
   }
 
   // A tone switched off at once (the about box's launch clicks) still sounds
-  // for a few milliseconds.
+  // for a few milliseconds. A silent speaker suspends the audio context, so
+  // that an idle page does no audio work.
+  var SilenceBeforeSuspendMs = 2000;
+
   function sound(hertz) {
     if (!audio) return;
     var now = audio.ctx.currentTime;
+    clearTimeout(audio.suspendTimer);
     if (hertz > 0) {
+      if (audio.ctx.state === "suspended") audio.ctx.resume();
       audio.oscillator.frequency.setValueAtTime(hertz, now);
       audio.gain.gain.setValueAtTime(0.08, now);
       audio.since = now;
     } else {
       audio.gain.gain.setValueAtTime(0, Math.max(now, audio.since + ToneHoldSeconds));
+      audio.suspendTimer = setTimeout(function () {
+        if (audio.ctx.state === "running") audio.ctx.suspend();
+      }, SilenceBeforeSuspendMs);
     }
   }
 
@@ -246,7 +264,7 @@ var OrbanexPage = (function () {
     if (page.state === "ended") return;
     page.state = "ended";
     page.exitStatus = status;
-    page.times.ended = performance.now() - page.times.start;
+    page.times.ended = performance.now();
     sound(0);
     input = [];
     showEnd();
@@ -348,6 +366,7 @@ var OrbanexPage = (function () {
   page.addFiles = addFiles;
   page.restart = run;
   // The names in a folder of the running (or ended) program's file system.
+  page.bridge = bridge;  // the driver's side, for diagnostics
   page.audioState = function () { return audio ? audio.ctx.state : null; };
   page.list = function (path) { return instance ? instance.FS.readdir(path) : []; };
   return page;

@@ -90,7 +90,7 @@ target_link_libraries(orbanex PRIVATE vdi_web)
 add_dependencies(orbanex web_program_dir)
 set_target_properties(orbanex PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR} LINK_DEPENDS "${STAGED}")
 target_link_options(orbanex PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 "-sASYNCIFY_IMPORTS=[web_wait]"
   -sMODULARIZE=1 -sEXPORT_NAME=OrbanexModule -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,ENV]"

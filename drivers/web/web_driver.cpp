@@ -52,6 +52,27 @@ EM_JS(void, web_sound, (int hertz), {
   var page = Module["orbanexPage"];
   if (page) page.sound(hertz);
 });
+// Gives the page its turn for up to Ms milliseconds; the page's next input
+// ends the wait early (the page calls its wake function).
+EM_JS(void, web_wait, (int ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var page = Module["orbanexPage"];
+    var done = false;
+    var timer = 0;
+    var finish = function() {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      if (page && page.wake === finish) page.wake = null;
+      callUserCallback(wakeUp);
+    };
+    timer = setTimeout(finish, ms);
+    if (page) {
+      page.wake = finish;
+      page.waits = (page.waits || 0) + 1;
+    }
+  });
+});
 EM_JS(void, web_started, (int scripted), {
   var page = Module["orbanexPage"];
   if (page && page.started) page.started(scripted);
@@ -64,6 +85,10 @@ constexpr int IdleWaitMs = 10;
 // A program busy with input or a script still lets the page show its frames
 // and take its events this often.
 constexpr double LongestBusyMs = 40;
+// When nothing was drawn and no input came for this long, the idle wait
+// lasts until the next timer tick, the earliest time the program can have
+// something to do without input.
+constexpr double QuietMs = 250;
 constexpr double TicksPerMs = 18.2 / 1000;
 
 // What the page's input records are (web_take_input's result).
@@ -81,6 +106,7 @@ struct WebDriver {
   bool changed = true;  // the screen or the cursor changed since the last frame shown
   double start = 0;
   double lastYield = 0;
+  double lastActive = 0;  // the last frame shown or input taken
   std::vector<std::uint8_t> rgba;
 };
 // On the heap, as the other drivers keep theirs.
@@ -104,13 +130,28 @@ void Present(const Screen& screen, const Cursor& cursor) {
   }
   web_present(driver->rgba.data(), ScreenWidth, ScreenHeight);
   driver->changed = false;
+  driver->lastActive = emscripten_get_now();
 }
 
-// Shows what changed and gives the page its turn for Ms milliseconds.
+// Shows what changed and gives the page its turn: for Ms milliseconds, or,
+// when Ms is 0, only for the events already waiting.
 void Yield(int ms) {
   if (driver->changed) Present(driver->screen, driver->cursor);
-  emscripten_sleep(ms);
+  if (ms == 0)
+    emscripten_sleep(0);
+  else
+    web_wait(ms);
   driver->lastYield = emscripten_get_now();
+}
+
+// The idle wait: about 10 ms while the program draws or gets input; when it
+// has been quiet, until the next timer tick (or the page's next input).
+int IdleWait() {
+  const double now = emscripten_get_now();
+  if (now - driver->lastActive < QuietMs) return IdleWaitMs;
+  const double ticks = (now - driver->start) * TicksPerMs;
+  const double nextTick = driver->start + (static_cast<double>(static_cast<std::int64_t>(ticks)) + 1) / TicksPerMs;
+  return std::clamp(static_cast<int>(nextTick - now) + 1, IdleWaitMs, 60);
 }
 
 void ScriptShot(const ScriptCommand& shot, const Screen& screen, const Cursor& cursor) {
@@ -148,6 +189,7 @@ bool TakeInput(int& result) {
   for (;;) {
     const int kind = web_take_input(numbers, code, key, sizeof code);
     if (kind == InputNone) return false;
+    driver->lastActive = emscripten_get_now();
     driver->modifiers = static_cast<unsigned>(numbers[2]);
     switch (kind) {
       case InputKey: {
@@ -196,7 +238,7 @@ int DrvInit() {
   driver->modifiers = 0;
   driver->changed = true;
   if (const char* path = Setting("VDI_SCRIPT")) LoadScript(path);
-  driver->start = driver->lastYield = emscripten_get_now();
+  driver->start = driver->lastYield = driver->lastActive = emscripten_get_now();
   web_started(driver->scripted ? 1 : 0);
   return 0;
 }
@@ -322,7 +364,7 @@ int Poll() {
     return result;
   }
   if (driver->host.KeysWaiting && driver->host.KeysWaiting() > 0) return result;
-  Yield(IdleWaitMs);
+  Yield(IdleWait());
   TakeInput(result);
   return result;
 }

@@ -328,6 +328,99 @@ async function startFailure(browser, base) {
         `a failed start shows its two lines (${JSON.stringify(text)})`);
 }
 
+// ---- speed ----
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Processor time (ms) of a process and all its descendants.
+function treeCpuMs(root) {
+  const children = {};
+  const times = {};
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "latin1");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      (children[fields[1]] = children[fields[1]] || []).push(name);
+      times[name] = Number(fields[11]) + Number(fields[12]);
+    } catch (e) {
+      // the process ended meanwhile
+    }
+  }
+  let ticks = 0;
+  const walk = (pid) => {
+    ticks += times[pid] || 0;
+    for (const child of children[pid] || []) walk(child);
+  };
+  walk(String(root));
+  return ticks * 10;  // 100 clock ticks a second
+}
+
+const Rounds = 20;
+
+// Four drawings loaded (the demo session's way), then Rounds times the
+// current window zoomed and the four tiled again, between two marks.
+function redrawScript(rounds) {
+  const demo = readFileSync(join(source, "resources", "demo.script"), "utf8").split("\n");
+  const upTo = demo.findIndex((line) => line.includes("four-drawings.png"));
+  const lines = demo.slice(0, upTo).filter((line) => !/^shot /.test(line));
+  lines.push("shot @SHOTS@/before.png");
+  for (let i = 0; i < rounds; ++i) lines.push("key Alt+F", "key Z", "key Alt+F", "key A");
+  lines.push("shot @SHOTS@/after.png", "key Alt+D", "key B", "key Tab", "key Space");
+  return lines.join("\n") + "\n";
+}
+
+async function measure(browser, base) {
+  // Page load to the menu bar, and the same start on the headless driver
+  // (the program's start up to the first poll, then Ctrl+Break).
+  const loads = [];
+  for (let i = 0; i < 5; ++i) {
+    await browser.open(`${base}/`);
+    loads.push(await browser.until(`OrbanexPage.times.menuBar`, 60000, "the menu bar"));
+  }
+  const starts = [];
+  const startDir = nativeProgramDir("start-speed");
+  for (let i = 0; i < 5; ++i) starts.push(runNative(startDir, "break\n").ms);
+  console.log(`page load to the menu bar: ${median(loads).toFixed(0)} ms (median of 5); ` +
+              `native start on the headless driver up to its first poll: ${median(starts).toFixed(1)} ms`);
+
+  // The redraw of four tiled drawings (with a zoom between), per round.
+  served["/test/redraw.script"] = redrawScript(Rounds).replace(/@SHOTS@\//g, "");
+  const browserRounds = [];
+  for (let i = 0; i < 3; ++i) {
+    await browser.open(`${base}/?script=/test/redraw.script&marks=1`);
+    await browser.until(`OrbanexPage.state === "ended"`, 120000, "the end of the redraw session");
+    const marks = await browser.run(`return OrbanexPage.marks;`);
+    browserRounds.push((marks[1].time - marks[0].time) / Rounds);
+  }
+  const nativeRounds = [];
+  const redrawDir = nativeProgramDir("redraw-speed");
+  for (let i = 0; i < 5; ++i) {
+    const many = runNative(redrawDir, redrawScript(Rounds)).ms;
+    const none = runNative(redrawDir, redrawScript(0)).ms;
+    nativeRounds.push((many - none) / Rounds);
+  }
+  const inBrowser = median(browserRounds), native = median(nativeRounds);
+  console.log(`zoom and four tiled drawings redrawn, per round: browser ${inBrowser.toFixed(1)} ms, ` +
+              `headless driver ${native.toFixed(1)} ms (${(inBrowser / native).toFixed(2)} times)`);
+
+  // The idle page: the viewer waiting in its main loop.
+  await browser.open(`${base}/`);
+  await browser.until(`OrbanexPage.times.menuBar`, 60000, "the menu bar");
+  await browser.press(Keys.Enter);
+  await new Promise((done) => setTimeout(done, 2000));
+  const before = treeCpuMs(browser.driver.pid), started = Date.now();
+  const waits = await browser.run(`return OrbanexPage.bridge.waits;`);
+  await new Promise((done) => setTimeout(done, 10000));
+  const used = treeCpuMs(browser.driver.pid) - before, elapsed = Date.now() - started;
+  const wakes = ((await browser.run(`return OrbanexPage.bridge.waits;`)) - waits) / (elapsed / 1000);
+  console.log(`idle page: ${(100 * used / elapsed).toFixed(1)} % of a core (all of the browser's processes, ` +
+              `${(elapsed / 1000).toFixed(0)} s; the program woke ${wakes.toFixed(0)} times a second)`);
+}
+
 async function main() {
   const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
   const chromedriver = process.env.CHROMEDRIVER || "/usr/bin/chromedriver";
@@ -335,6 +428,10 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await Browser.start({ chromium, chromedriver });
   try {
+    if (speed) {
+      await measure(browser, base);
+      return;
+    }
     await scriptMode(browser, base);
     await liveInput(browser, base);
     await swapFiles(browser, base);
@@ -348,6 +445,7 @@ async function main() {
     server.close();
     if (!keep) rmSync(work, { recursive: true, force: true });
   }
+  if (speed) return;
   console.log(`browser test: ${passed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);
 }
