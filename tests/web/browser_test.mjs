@@ -29,6 +29,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 const source = resolve(here, "../..");
 const [nativeBuild, webBuild] = process.argv.slice(2, 4).map((p) => resolve(p));
 const speed = process.argv.includes("--speed");
+const pictureAt = process.argv.indexOf("--picture");
+const pictureFile = pictureAt > 0 ? resolve(process.argv[pictureAt + 1]) : null;
 const site = join(webBuild, "site");
 const work = mkdtempSync(join(tmpdir(), "orbanex-web-test-"));
 const keep = process.env.ORBANEX_SHOTS ? resolve(process.env.ORBANEX_SHOTS) : null;
@@ -264,7 +266,8 @@ async function liveInput(browser, base) {
   await browser.pointer([{ move: restart }, { down: 0 }, { up: 0 }]);
   await browser.until(`OrbanexPage.state === "running" && OrbanexPage.starts === 2 &&
                        getComputedStyle(document.getElementById("end")).display === "none"`, 30000, "the restart");
-  check(true, "the restart button starts the program again");
+  const kept = await browser.run(`return OrbanexPage.list("/web/orbanex/ORBANEX/DXF");`);
+  check(kept.includes(DroppedName), `the restart button starts the program again, the dropped drawing still there (${kept})`);
   await browser.pointer([{ move: at(600, 400) }]);
   await canvasBecomes(browser, afterRestart["notice.png"], "notice.png after the restart");
   // A tap is the left button: on the logo it closes the notice.
@@ -421,6 +424,40 @@ async function measure(browser, base) {
               `${(elapsed / 1000).toFixed(0)} s; the program woke ${wakes.toFixed(0)} times a second)`);
 }
 
+// The README's picture of the page: the four sample drawings loaded by
+// typing their names, as the demo session does, with a drawing dropped.
+async function takePicture(browser, base) {
+  await browser.open(`${base}/`);
+  await browser.until(`OrbanexPage.state === "running" && OrbanexPage.times.menuBar !== null`, 60000, "the menu bar");
+  const drawing = readFileSync(join(source, "resources", "drawings", "FLANGE.DXF"));
+  await browser.run(`var bytes = Uint8Array.from(atob(arguments[1]), function (c) { return c.charCodeAt(0); });
+    var transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], arguments[0]));
+    document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));`,
+    DroppedName, drawing.toString("base64"));
+  const box = await browser.run(`var r = document.getElementById("screen").getBoundingClientRect();
+                                 return [r.left, r.top, r.width / 640];`);
+  const at = (x, y) => [Math.round(box[0] + x * box[2] + 1), Math.round(box[1] + y * box[2] + 1)];
+  await browser.press(Keys.Enter);
+  const names = ["FLANGE.DXF", "FLOORPLN.DXF", "ALLKINDS.DXF", "TEXTE.DXF"];
+  for (let i = 0; i < 4; ++i) {
+    await browser.press("f", Keys.Alt);
+    await browser.press(String(i + 1));
+    await browser.press("d", Keys.Alt);
+    await browser.press("l");
+    await new Promise((done) => setTimeout(done, 300));
+    await browser.pointer([{ move: at(258, 164) }, { down: 0 }, { up: 0 }]);
+    await browser.press(Keys.Backspace);
+    await browser.keys([...names[i]].map((ch) => ch));
+    await browser.press(Keys.Enter);
+    await new Promise((done) => setTimeout(done, 500));
+  }
+  await browser.pointer([{ move: at(450, 6) }]);
+  await new Promise((done) => setTimeout(done, 500));
+  writeFileSync(pictureFile, Buffer.from(await browser.screenshot(), "base64"));
+  console.log(`picture of the page: ${pictureFile}`);
+}
+
 async function main() {
   const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
   const chromedriver = process.env.CHROMEDRIVER || "/usr/bin/chromedriver";
@@ -430,6 +467,10 @@ async function main() {
   try {
     if (speed) {
       await measure(browser, base);
+      return;
+    }
+    if (pictureFile) {
+      await takePicture(browser, base);
       return;
     }
     await scriptMode(browser, base);
@@ -445,7 +486,7 @@ async function main() {
     server.close();
     if (!keep) rmSync(work, { recursive: true, force: true });
   }
-  if (speed) return;
+  if (speed || pictureFile) return;
   console.log(`browser test: ${passed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);
 }
