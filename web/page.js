@@ -331,7 +331,11 @@ var OrbanexPage = (function () {
       canvas.addEventListener(kind, onTouch, { passive: false });
     });
     var picker = document.getElementById("files");
-    document.getElementById("open").addEventListener("click", function () { picker.click(); });
+    // The keys stay the viewer's: the focus goes back to the canvas at once.
+    document.getElementById("open").addEventListener("click", function () {
+      picker.click();
+      canvas.focus();
+    });
     picker.addEventListener("change", function () {
       addFiles(picker.files);
       picker.value = "";

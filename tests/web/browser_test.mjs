@@ -277,6 +277,15 @@ async function liveInput(browser, base) {
                                                     { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }] }] });
   await canvasBecomes(browser, afterRestart["touched.png"], "touched.png (a tap on the logo)");
 
+  // The button beside the canvas: its file chooser puts files into the drawing folder.
+  const chosen = join(work, "Zweite Zeichnung äöü.dxf");
+  writeFileSync(chosen, readFileSync(join(source, "resources", "drawings", "TEXTE.DXF")));
+  const input = await browser.call("POST", browser.in("/element"), { using: "css selector", value: "#files" });
+  await browser.call("POST", browser.in(`/element/${Object.values(input)[0]}/value`), { text: chosen });
+  await browser.until(`OrbanexPage.list("/web/orbanex/ORBANEX/DXF").indexOf(${JSON.stringify(basename(chosen))}) >= 0`,
+                      10000, "the chosen file in the drawing folder");
+  check(true, "a file chosen with the button beside the canvas lands in the drawing folder");
+
   // A page smaller than the screen shows it scaled down, whole.
   await browser.call("POST", browser.in("/window/rect"), { width: 500, height: 560 });
   const small = await browser.until(`(function () { var c = document.getElementById("screen");
