@@ -39,6 +39,14 @@ deps:
 	    { [ "$${CI:-}" != "true" ] && echo "Cannot install$$browser: the browser test will be skipped"; }; \
 	fi
 
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS)
+
+build-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBANEX_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+
 # The web build takes the tools and data files of the native build.
 web: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
