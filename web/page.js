@@ -101,7 +101,6 @@ var OrbanexPage = (function () {
       page.sounds++;
       sound(hertz);
     },
-    started: function () {},
   };
 
   // ---- speaker ----

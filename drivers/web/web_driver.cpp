@@ -73,10 +73,6 @@ EM_JS(void, web_wait, (int ms), {
     }
   });
 });
-EM_JS(void, web_started, (int scripted), {
-  var page = Module["orbanexPage"];
-  if (page && page.started) page.started(scripted);
-});
 
 namespace vdi {
 namespace {
@@ -213,6 +209,7 @@ bool TakeInput(int& result) {
         driver->pointer.MoveTo(std::clamp(numbers[0], 0, ScreenWidth - 1),
                                std::clamp(numbers[1], 0, ScreenHeight - 1));
         const std::uint16_t before = driver->buttons;
+        // The page names the button: "left", "right" or "middle".
         const auto bit = static_cast<std::uint16_t>(key[0] == 'r' ? 2 : key[0] == 'm' ? 4 : 1);
         if (kind == InputPress)
           driver->buttons |= bit;
@@ -239,7 +236,6 @@ int DrvInit() {
   driver->changed = true;
   if (const char* path = Setting("VDI_SCRIPT")) LoadScript(path);
   driver->start = driver->lastYield = driver->lastActive = emscripten_get_now();
-  web_started(driver->scripted ? 1 : 0);
   return 0;
 }
 
