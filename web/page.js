@@ -255,6 +255,8 @@ var OrbanexPage = (function () {
 
   function showEnd() {
     consoleBox.textContent = lines.slice(-ConsoleLines).join("\n");
+    document.getElementById("status").textContent =
+        page.exitStatus >= 0 ? "Exit-Status " + page.exitStatus : "Programm abgebrochen";
     endBox.style.display = "flex";
     document.getElementById("restart").focus();
   }

@@ -243,6 +243,18 @@ async function liveInput(browser, base) {
   await browser.press(Keys.Enter);
   await canvasBecomes(browser, expected["start.png"], "start.png");
   check(await browser.run(`return OrbanexPage.audioState() !== null;`), "the first key starts the page's audio");
+  // Keys the browser would act on are the viewer's: taken from the browser,
+  // and (in the main window, which ignores them) changing nothing.
+  await browser.run(`window.orbanexPrevented = [];
+    window.addEventListener("keydown", function (e) { window.orbanexPrevented.push(e.key + ":" + e.defaultPrevented); });`);
+  await browser.press(Keys.PageDown, Keys.Control);
+  await browser.press(Keys.PageUp, Keys.Alt);
+  await browser.press(Keys.F1, Keys.Shift);
+  const prevented = await browser.run(`return window.orbanexPrevented.filter(function (k) {
+    return !/^(Control|Alt|Shift):/.test(k); });`);
+  check(prevented.length === 3 && prevented.every((k) => k.endsWith(":true")),
+        `Ctrl+PgDn, Alt+PgUp and Shift+F1 are taken from the browser (${prevented})`);
+  await canvasBecomes(browser, expected["start.png"], "start.png after keys the main window ignores");
   await browser.press("d", Keys.Alt);
   await canvasBecomes(browser, expected["datei.png"], "datei.png");
   await browser.press("l");
@@ -276,6 +288,14 @@ async function liveInput(browser, base) {
     parameters: { pointerType: "touch" }, actions: [{ type: "pointerMove", duration: 0, origin: "viewport", x: tx, y: ty },
                                                     { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }] }] });
   await canvasBecomes(browser, afterRestart["touched.png"], "touched.png (a tap on the logo)");
+
+  // Ctrl+Break (Ctrl+Pause) ends the program at once, with status 255.
+  await browser.press("\uE00B", Keys.Control);
+  await browser.until(`OrbanexPage.state === "ended"`, 20000, "the end after Ctrl+Break");
+  const broken = await browser.run(`return [OrbanexPage.exitStatus, document.getElementById("status").textContent];`);
+  check(broken[0] === 255 && broken[1] === "Exit-Status 255", `Ctrl+Break ends the program with status 255 (${broken})`);
+  await browser.run(`document.getElementById("restart").click();`);
+  await browser.until(`OrbanexPage.state === "running" && OrbanexPage.starts === 3`, 30000, "the second restart");
 
   // The button beside the canvas: its file chooser puts files into the drawing folder.
   const chosen = join(work, "Zweite Zeichnung äöü.dxf");
