@@ -1,15 +1,15 @@
 #include "drivers/memory/input.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
 #include <utility>
-
-#include "drivers/core/frame.h"
 
 namespace vdi {
 
-void ScriptInput::Reset() { *this = ScriptInput{}; }
+void ScriptInput::Reset() {
+  const ShotWriter writer = shotWriter_;
+  *this = ScriptInput{};
+  shotWriter_ = writer;
+}
 
 void ScriptInput::Load(std::vector<ScriptCommand> commands) {
   commands_ = std::move(commands);
@@ -59,10 +59,7 @@ void ScriptInput::PutPending(const VdiHost& host) {
 bool ScriptInput::Run(const ScriptCommand& command, const VdiHost& host, const Screen& screen,
                       const Cursor& cursor, int& result) {
   if (command.Op == ScriptOp::Shot) {
-    std::string error;
-    if (!WriteScreenPng(command.File, screen, cursor, error))
-      std::fprintf(stderr, "MEMORY.VDI: script line %d: cannot write %s: %s\n", command.Line, command.File.c_str(),
-                   error.c_str());
+    if (shotWriter_) shotWriter_(command, screen, cursor);
     return false;
   }
   if (command.Op == ScriptOp::NoMouse) return false;

@@ -18,10 +18,17 @@ namespace vdi {
 // last command, few enough that a run that forgets to quit ends at once.
 inline constexpr int IdlePollsBeforeBreak = 1000;
 
+// Takes the screenshot of a shot command. Without one, shots are left out.
+using ShotWriter = void (*)(const ScriptCommand& shot, const Screen& screen, const Cursor& cursor);
+// The headless driver's: the screen with the cursor as a PNG file.
+void WritePngShot(const ScriptCommand& shot, const Screen& screen, const Cursor& cursor);
+
 class ScriptInput {
  public:
-  // No script, a mouse present, pointer at (0, 0), clock at 0.
+  // No script, a mouse present, pointer at (0, 0), clock at 0; the shot
+  // writer stays.
   void Reset();
+  void SetShotWriter(ShotWriter writer) { shotWriter_ = writer; }
   void Load(std::vector<ScriptCommand> commands);
 
   // Hands over script input only when the type-ahead buffer is empty: shots
@@ -61,6 +68,7 @@ class ScriptInput {
   int pointerX_ = 0, pointerY_ = 0;
   std::uint16_t rawX_ = 0, rawY_ = 0;
   std::uint16_t buttons_ = 0;
+  ShotWriter shotWriter_ = nullptr;
 };
 
 }  // namespace vdi

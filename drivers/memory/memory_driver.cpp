@@ -57,6 +57,7 @@ int DrvInit() {
   driver.screen.Resize(driver.width, driver.height);
   driver.cursor.Reset();
   driver.input.Reset();
+  driver.input.SetShotWriter(WritePngShot);
   driver.shotPath.clear();
   if (const char* path = Setting("VDI_OPLOG")) {
     std::string error;

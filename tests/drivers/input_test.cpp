@@ -39,6 +39,7 @@ class ScriptInputTest : public testing::Test {
     screen->Reset();
     cursor.Reset();
     input.Reset();
+    input.SetShotWriter(vdi::WritePngShot);
   }
 
   void Load(const std::string& script) {
