@@ -15,8 +15,8 @@
 // redraw of four tiled drawings against the headless driver, and the idle
 // page's processor use.
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync,
-         writeFileSync } from "node:fs";
+import { chmodSync, copyFileSync, existsSync, linkSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync,
+         symlinkSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { basename, dirname, extname, join, resolve } from "node:path";
@@ -56,12 +56,24 @@ function dosPath(host) { return "C:" + host.replace(/\//g, "\\"); }
 // configuration, and the extra drawings given. Name is six characters or
 // more, so that the load dialog shortens the drawing folder to
 // "C:\..\ORBANEX\DXF", as it shortens the page's.
+// The program finds its directory through the real path of its executable:
+// a hard link (a copy across file systems) makes the folder its own.
+function placeExecutable(from, to) {
+  try {
+    linkSync(from, to);
+  } catch {
+    copyFileSync(from, to);
+    chmodSync(to, 0o755);
+  }
+}
+
 function nativeProgramDir(name, extra = {}) {
   const dir = join(work, name, "ORBANEX");
   mkdirSync(join(dir, "DXF"), { recursive: true });
   const built = join(nativeBuild, "ORBANEX");
   for (const file of readdirSync(built))
-    if (file !== "ORBANEX.INI" && file !== "DXF") symlinkSync(join(built, file), join(dir, file));
+    if (file === "orbanex") placeExecutable(join(built, file), join(dir, file));
+    else if (file !== "ORBANEX.INI" && file !== "DXF") symlinkSync(join(built, file), join(dir, file));
   for (const file of readdirSync(join(built, "DXF"))) symlinkSync(join(built, "DXF", file), join(dir, "DXF", file));
   for (const [file, bytes] of Object.entries(extra)) writeFileSync(join(dir, "DXF", file), bytes);
   let ini = readFileSync(join(built, "ORBANEX.INI"), "latin1");
@@ -81,7 +93,8 @@ function runNative(dir, script) {
   const scriptFile = join(dir, "..", "session.script");
   writeFileSync(scriptFile, script.replace(/@SHOTS@/g, shots));
   const started = process.hrtime.bigint();
-  const run = spawnSync(join(dir, "orbanex"), [], { cwd: dir, env: { ...process.env, VDI_SCRIPT: scriptFile },
+  const run = spawnSync(join(dir, "orbanex"), [], { cwd: dir, env: { ...process.env, VDI_SCRIPT: scriptFile,
+                                                    XDG_CONFIG_HOME: join(dir, "..", "no-user-config") },
                                                     encoding: "utf8", timeout: 120000 });
   const ms = Number(process.hrtime.bigint() - started) / 1e6;
   const pictures = {};
