@@ -181,6 +181,8 @@ void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   ended_ = false;
   skipRest_ = false;
   skipping_ = Skip::Nothing;
+  replay_ = nullptr;
+  recording_ = nullptr;
   code_ = 0;
   text_ = {};
   if (file_ == &file && generation_ == file.Generation() && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
@@ -257,7 +259,30 @@ bool GroupStream::Line(std::string_view& line) {
   return true;
 }
 
+void GroupStream::Replay(const KeptBody* body) {
+  replay_ = body;
+  replayAt_ = 0;
+  recording_ = nullptr;
+  groups_ = 0;
+  ended_ = false;
+}
+
 bool GroupStream::Next() {
+  if (replay_) {
+    if (replayAt_ >= replay_->Groups.size()) {
+      ended_ = true;
+      return false;
+    }
+    const KeptGroup& g = replay_->Groups[replayAt_++];
+    code_ = g.Code;
+    text_ = std::string_view(replay_->Text.data() + g.Text, g.Length);
+    typed_ = g.Typed;
+    value_ = g.Value;
+    integer_ = g.Integer;
+    ++groups_;
+    ended_ = false;
+    return true;
+  }
   typed_ = false;
   bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
   while (got && Skippable(code_, skipping_)) {
@@ -266,6 +291,7 @@ bool GroupStream::Next() {
   }
   if (got) ++groups_;
   ended_ = !got;
+  if (got && recording_) cache_->Add(*recording_, code_, text_, typed_, value_, integer_);
   return got;
 }
 
