@@ -302,6 +302,19 @@ bool GroupStream::QuickCode(int& code) {
   const char* const start = buffer_.get() + pos_;
   const char* const end = buffer_.get() + fill_;
   if (end - start < 16) return false;
+  // Most often right-aligned in three columns ("  0", " 10", "100").
+  const unsigned a = static_cast<unsigned char>(start[0]), b = static_cast<unsigned char>(start[1]);
+  const unsigned c = static_cast<unsigned char>(start[2]) - '0', e = static_cast<unsigned char>(start[3]);
+  if ((e == '\r' || e == '\n') && c <= 9) {
+    const unsigned tens = b == ' ' ? 0 : b - '0', hundreds = a == ' ' ? 0 : a - '0';
+    if (tens <= 9 && hundreds <= 9 && !(a != ' ' && b == ' ')) {
+      const char* p = start + 4;
+      if (e == '\r' && *p == '\n') ++p;  // start + 4 lies inside the buffer
+      code = static_cast<int>(hundreds * 100 + tens * 10 + c);
+      pos_ = static_cast<std::size_t>(p - buffer_.get());
+      return true;
+    }
+  }
   const char* p = start;
   while (*p == ' ') ++p;  // the stop mark ends every scan inside the buffer
   const bool negative = *p == '-';
