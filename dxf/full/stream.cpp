@@ -174,7 +174,12 @@ std::size_t DxfFileHandle::ReadAt(std::uint64_t offset, char* into, std::size_t 
 }
 
 GroupStream::GroupStream(std::size_t bufferSize)
-    : buffer_(new char[bufferSize + 2 * Word]()), capacity_(bufferSize) {}
+    : buffer_(new char[bufferSize + 2 * Word]), capacity_(bufferSize) {
+  // Only the padding behind the buffer needs a value before the first read:
+  // the word-wise scans may look into it. Clearing all of it would touch
+  // every page of the buffer for a file of a few kilobytes.
+  std::memset(buffer_.get() + bufferSize, 0, 2 * Word);
+}
 
 void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   groups_ = 0;

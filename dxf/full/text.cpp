@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "dxf/full/code_pages.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -13,9 +14,11 @@ constexpr char Cp437Phi = '\xED';  // code page 437 has no diameter sign; its ph
 constexpr std::size_t LongestText = 65536;
 
 // The characters 80h..FFh of an 8-bit code page by iconv's name; U+FFFD
-// where it has none or iconv does not know the page.
-std::array<char32_t, 128> HighHalf(const std::string& iconvName) {
-  std::array<char32_t, 128> table;
+// where it has none or iconv does not know the page. The common pages are
+// built in; iconv is asked only for the others.
+HighHalfTable HighHalf(const std::string& iconvName) {
+  HighHalfTable table;
+  if (BuiltInHighHalf(iconvName, table)) return table;
   table.fill(0xFFFD);
   const iconv_t cd = iconv_open("UTF-32LE", iconvName.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return table;
@@ -100,7 +103,7 @@ void TextDecoder::Reset() {
 }
 
 void TextDecoder::UseCodePage(std::string_view name) {
-  static std::map<std::string, std::array<char32_t, 128>> known;
+  static std::map<std::string, HighHalfTable> known;
   const std::string iconvName = IconvName(name);
   auto found = known.find(iconvName);
   if (found == known.end()) {

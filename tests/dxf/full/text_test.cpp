@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <iconv.h>
+
+#include "dxf/full/code_pages.h"
 #include "dxf/full/colours.h"
 #include "dxf/full/text.h"
 
@@ -17,6 +20,34 @@ struct TextCase {
   std::string Raw;
   std::string Cp437;
 };
+
+// The built-in pages say what the system's converter says, character for
+// character, so reading them without it changes no text.
+TEST(FullTextTest, BuiltInCodePagesAgreeWithTheConverter) {
+  for (const char* name : {"CP437", "CP850", "CP852", "CP866", "CP1250", "CP1251", "CP1252", "ISO-8859-1",
+                           "ISO-8859-15"}) {
+    SCOPED_TRACE(name);
+    HighHalfTable table;
+    ASSERT_TRUE(BuiltInHighHalf(name, table));
+    const iconv_t cd = iconv_open("UTF-32LE", name);
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (int i = 0; i < 128; ++i) {
+      char in = static_cast<char>(0x80 + i);
+      unsigned char out[8] = {};
+      char* inp = &in;
+      char* outp = reinterpret_cast<char*>(out);
+      std::size_t inLeft = 1, outLeft = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      char32_t expected = 0xFFFD;
+      if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 4)
+        expected = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+      EXPECT_EQ(table[static_cast<std::size_t>(i)], expected) << "byte " << 0x80 + i;
+    }
+    iconv_close(cd);
+  }
+  HighHalfTable table;
+  EXPECT_FALSE(BuiltInHighHalf("CP1253", table));
+}
 
 TEST(FullTextTest, CodePagesAndSpecialCodes) {
   const std::vector<TextCase> cases = {
