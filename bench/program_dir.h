@@ -1,6 +1,6 @@
 // A program directory of its own for a benchmark: the build's configuration
 // with the headless driver, the swap files beside it, and Memory (lines of
-// block [memory]) added to that block. ApplicationDir points at it.
+// block [memory]) added to that block, in the strict DXF reading. ApplicationDir points at it.
 #pragma once
 
 #include <stdlib.h>
@@ -22,6 +22,7 @@ inline std::string MakeProgramDir(const char* prefix, const std::string& memory 
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("video=", 0) == 0) line = "video=MEMORY\r";
     if (line.rfind("SwapDir=", 0) == 0) line = "SwapDir=" + DosPathOfHost(dir) + "\r";
+    if (line.rfind("Reading=", 0) == 0) line = "Reading=STRICT\r";
     out << line << "\n";
     if (line.rfind("[memory]", 0) == 0) out << memory;
   }

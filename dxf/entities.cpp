@@ -7,9 +7,11 @@
 #include <numbers>
 #include <string_view>
 
+#include "dxf/draw.h"
 #include "dxf/header.h"
 #include "dxf/layers.h"
 #include "dxf/reader.h"
+#include "dxf/reading.h"
 #include "platform/config.h"
 #include "platform/draw.h"
 #include "platform/font.h"
@@ -20,98 +22,8 @@ PolylineState Polyline;
 
 namespace {
 
-constexpr double ScreenMin = -32768;
-constexpr double ScreenMax = 32767;
-// Circles larger than this many pixels that do not fit the screen range are
-// not drawn: their visible part cannot be placed to a pixel.
-constexpr double LargestPolygonRadius = 1e7;
-constexpr int MostPolygonSegments = 20000;
-
 std::uint8_t ColourOf(const std::string& layer) {
   return static_cast<std::uint8_t>(LayerColour(layer));  // the palette index is the low byte
-}
-
-// Cuts the segment to the signed 16-bit range (Liang-Barsky). Differences
-// are formed from halves so that no finite input overflows; a cut end point
-// takes the edge's coordinate exactly and the other one by interpolation.
-bool ClipToScreenRange(double& x1, double& y1, double& x2, double& y2) {
-  struct Cut {
-    double T;
-    int Axis = -1;  // 0: x, 1: y, -1: the end point itself
-    double Edge = 0;
-  };
-  Cut enter{0}, leave{1};
-  const double start[2] = {x1, y1};
-  const double half[2] = {0.5 * x2 - 0.5 * x1, 0.5 * y2 - 0.5 * y1};
-  for (int axis = 0; axis < 2; ++axis) {
-    if (half[axis] == 0) {
-      if (start[axis] < ScreenMin || start[axis] > ScreenMax) return false;
-      continue;
-    }
-    Cut a{(0.5 * ScreenMin - 0.5 * start[axis]) / half[axis], axis, ScreenMin};
-    Cut b{(0.5 * ScreenMax - 0.5 * start[axis]) / half[axis], axis, ScreenMax};
-    if (half[axis] < 0) std::swap(a, b);  // by direction: the two T may be equal after rounding
-    if (a.T > enter.T) enter = a;
-    if (b.T < leave.T) leave = b;
-  }
-  if (enter.T > leave.T) return false;
-  const double end[2] = {x2, y2};
-  auto at = [&](const Cut& cut, int axis) {
-    if (cut.Axis == axis) return cut.Edge;
-    const double t = cut.T;
-    const double value = t <= 0.5 ? start[axis] + 2 * (t * half[axis]) : end[axis] - 2 * ((1 - t) * half[axis]);
-    return std::clamp(value, ScreenMin, ScreenMax);
-  };
-  const double nx1 = at(enter, 0), ny1 = at(enter, 1), nx2 = at(leave, 0), ny2 = at(leave, 1);
-  x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
-  return true;
-}
-
-// A segment in viewport pixels, still as doubles. End points outside the
-// 16-bit range are first cut to it, so the visible part keeps its place.
-void DrawPixelLine(double x1, double y1, double x2, double y2, std::uint8_t colour) {
-  std::int16_t a = 0, b = 0, c = 0, d = 0;
-  if (ToScreen(x1, a) && ToScreen(y1, b) && ToScreen(x2, c) && ToScreen(y2, d)) {
-    DrawLine(a, b, c, d, colour);
-    return;
-  }
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  if (!ClipToScreenRange(x1, y1, x2, y2)) return;
-  if (ToScreen(x1, a) && ToScreen(y1, b) && ToScreen(x2, c) && ToScreen(y2, d)) DrawLine(a, b, c, d, colour);
-}
-
-// The same polygon as DrawArc would draw, for a centre or radius beyond the
-// 16-bit range: each segment cut to the range on its own, only when the
-// circle can reach the viewport.
-void DrawLargeArc(double cx, double cy, double radius, double startDeg, double sweepDeg, std::uint8_t colour) {
-  if (!std::isfinite(cx) || !std::isfinite(cy) || !(radius > 0) || radius > LargestPolygonRadius) return;
-  const double w = GetViewMaxX();
-  const double h = GetViewMaxY();
-  const double aspect = (3 * (w + 1)) / (4 * (h + 1));
-  const double rx = radius * aspect;
-  if (cx + rx < 0 || cx - rx > w || cy + radius < 0 || cy - radius > h) return;
-  const double turns = std::abs(sweepDeg) / 360;
-  const int segments = static_cast<int>(
-      std::clamp(std::ceil(turns * std::numbers::pi * std::sqrt(radius)), 8.0, double{MostPolygonSegments}));
-  const double start = startDeg * std::numbers::pi / 180;
-  const double step = sweepDeg * std::numbers::pi / 180 / segments;
-  double px = cx + rx * std::cos(start), py = cy - radius * std::sin(start);
-  for (int i = 1; i <= segments; ++i) {
-    const double a = start + step * i;
-    const double nx = cx + rx * std::cos(a), ny = cy - radius * std::sin(a);
-    DrawPixelLine(px, py, nx, ny, colour);
-    px = nx, py = ny;
-  }
-}
-
-// An angle in whole degrees for DrawArc; angles beyond the 16-bit range are
-// first brought into one turn.
-std::int16_t ArcAngle(double degrees) {
-  std::int16_t angle = 0;
-  if (ToScreen(degrees, angle)) return angle;
-  if (!std::isfinite(degrees)) return 0;
-  ToScreen(std::fmod(degrees, 360.0), angle);
-  return angle;
 }
 
 void Bell() {
@@ -172,6 +84,7 @@ class EntityReader {
   // Runs the reader of Keyword; returns the code of its read that decides
   // whether the section goes on.
   std::int16_t Run(Keyword keyword) {
+    drawn_ = keyword == Keyword::Polyline || keyword == Keyword::SeqEnd;
     switch (keyword) {
       case Keyword::Line: return ReadLine();
       case Keyword::Arc: return ReadArc();
@@ -190,6 +103,9 @@ class EntityReader {
 
   std::int16_t ReadAny() { return ReadGroup(text_, dropped_, integer_); }
   const std::string& Text() const { return text_; }
+  // Whether the last entity run was drawn (POLYLINE and SEQEND always are;
+  // a VERTEX when it joins its polyline).
+  bool Drawn() const { return drawn_; }
 
  private:
   std::int16_t Read(double& slot) { return ReadGroup(text_, slot, integer_); }
@@ -209,6 +125,7 @@ class EntityReader {
     const std::int16_t codeY2 = Read(y2_); // 21
     if (end == 11 && codeY2 == 21) {
       DrawDxfLine(x1_, y1_, x2_, y2_, layer_);
+      drawn_ = true;
     } else {
       Bell();
     }
@@ -222,7 +139,7 @@ class EntityReader {
     Read(r_);                              // 40
     const std::int16_t end = Read(a1_);    // 50, ends the entity
     const std::int16_t codeA2 = Read(a2_); // 51
-    if (end == 50 && codeA2 == 51) DrawDxfArc(x_, y_, a1_, a2_, r_, layer_);
+    if (end == 50 && codeA2 == 51) DrawDxfArc(x_, y_, a1_, a2_, r_, layer_), drawn_ = true;
     return end;
   }
 
@@ -231,7 +148,7 @@ class EntityReader {
     std::int16_t end = Read(a_);  // 62 or 10
     if (end == 62) end = Read(a_);  // 10, ends the entity
     const std::int16_t codeY = Read(y_);  // 20
-    if (end == 10 && codeY == 20) DrawDxfPoint(a_, y_, layer_);
+    if (end == 10 && codeY == 20) DrawDxfPoint(a_, y_, layer_), drawn_ = true;
     return end;
   }
 
@@ -241,7 +158,7 @@ class EntityReader {
     Read(x_);                              // 10
     const std::int16_t end = Read(y_);     // 20, ends the entity
     const std::int16_t codeR = Read(r_);   // 40
-    if (end == 20 && codeR == 40) DrawDxfCircle(x_, y_, r_, layer_);
+    if (end == 20 && codeR == 40) DrawDxfCircle(x_, y_, r_, layer_), drawn_ = true;
     return end;
   }
 
@@ -252,7 +169,7 @@ class EntityReader {
     Read(y_);                                  // 20
     const std::int16_t end = Read(h_);         // 40, ends the entity
     const std::int16_t codeText = ReadAny();   // 1
-    if (end == 40 && codeText == 1) DrawDxfText(x_, y_, h_, text_, layer_);
+    if (end == 40 && codeText == 1) DrawDxfText(x_, y_, h_, text_, layer_), drawn_ = true;
     return end;
   }
 
@@ -278,6 +195,7 @@ class EntityReader {
     }
     Polyline.PrevX = a_;
     Polyline.PrevY = y_;
+    drawn_ = true;
     return end;
   }
 
@@ -309,10 +227,12 @@ class EntityReader {
     // it for a later SOLID whose fourth corner is not read as numbers.
     if (p_[6] == p_[4] && p_[7] == p_[5]) p_[6] = p_[0], p_[7] = p_[1];
     DrawDxfLine(Polyline.PrevX, Polyline.PrevY, p_[6], p_[7], layer_);
+    drawn_ = true;
     return end;
   }
 
   std::string text_;
+  bool drawn_ = false;
   std::string layer_ = "0";  // before the first entity that names one: the standard layer
   double dropped_ = 0;
   std::int16_t integer_ = 0;
@@ -333,58 +253,45 @@ void ReadEntitiesSection() {
     if (code != 0) continue;
     const Keyword keyword = FindKeyword(reader.Text());
     if (keyword == Keyword::EndSec) return;
-    if (keyword == Keyword::None) continue;
-    if (reader.Run(keyword) == GroupFailed) return;
+    if (keyword == Keyword::None) {
+      if (CountingDxfKinds()) CountDxfKind(reader.Text(), false);
+      continue;
+    }
+    const bool counting = CountingDxfKinds();
+    const std::string kind = counting ? reader.Text() : std::string();
+    const std::int16_t end = reader.Run(keyword);
+    if (counting) CountDxfKind(kind, reader.Drawn());
+    if (end == GroupFailed) return;
   }
 }
 
 void DrawDxfLine(double x1, double y1, double x2, double y2, const std::string& layer) {
   MapPoint(x1, y1);
   MapPoint(x2, y2);
-  DrawPixelLine(x1, y1, x2, y2, ColourOf(layer));
+  DrawScreenLine(x1, y1, x2, y2, ColourOf(layer));
 }
 
 void DrawDxfArc(double x, double y, double startAngle, double endAngle, double radius,
                 const std::string& layer) {
   MapPoint(x, y);
   ScaleY(radius);
-  const std::int16_t start = ArcAngle(startAngle);
-  const std::int16_t end = ArcAngle(endAngle);
-  const std::uint8_t colour = ColourOf(layer);
-  std::int16_t cx = 0, cy = 0, r = 0;
-  if (ToScreen(x, cx) && ToScreen(y, cy) && ToScreen(radius, r)) {
-    DrawArc(cx, cy, start, end, r, colour);
-    return;
-  }
-  // DrawArc's own reading of the two angles: counter-clockwise from start to end.
-  double sweep = end - start;
-  if (std::abs(sweep) > 360) sweep = std::fmod(sweep, 360.0);
-  if (sweep < 0) sweep += 360;
-  DrawLargeArc(x, y, radius, start, sweep, colour);
+  DrawScreenArc(x, y, startAngle, endAngle, radius, ColourOf(layer));
 }
 
 void DrawDxfCircle(double x, double y, double radius, const std::string& layer) {
   MapPoint(x, y);
   ScaleX(radius);
-  const std::uint8_t colour = ColourOf(layer);
-  std::int16_t cx = 0, cy = 0, r = 0;
-  if (ToScreen(x, cx) && ToScreen(y, cy) && ToScreen(radius, r)) {
-    DrawCircle(cx, cy, r, colour);
-    return;
-  }
-  DrawLargeArc(x, y, radius, 0, 360, colour);
+  DrawScreenCircle(x, y, radius, ColourOf(layer));
 }
 
 void DrawDxfPoint(double x, double y, const std::string& layer) {
   const double d = Header.PdSize / 2;
   switch (Header.PdMode) {
     case 0:
-    case 1: {
+    case 1:
       MapPoint(x, y);
-      std::int16_t px = 0, py = 0;
-      if (ToScreen(x, px) && ToScreen(y, py)) PutPixel(px, py, ColourOf(layer));
+      DrawScreenPixel(x, y, ColourOf(layer));
       break;
-    }
     case 2:
       DrawDxfLine(x - d, y, x + d, y, layer);
       DrawDxfLine(x, y - d, x, y + d, layer);
@@ -402,7 +309,5 @@ void DrawDxfText(double x, double y, double height, const std::string& text, con
   y += height / 4;
   MapPoint(x, y);
   ScaleY(height);
-  std::int16_t px = 0, py = 0, h = 0;
-  if (!ToScreen(x, px) || !ToScreen(y, py) || !ToScreen(height, h)) return;
-  DrawStrokeText(px, py, h, h, CutTo(text, MaxLine), ColourOf(layer));
+  DrawScreenText(x, y, height, text, ColourOf(layer));
 }

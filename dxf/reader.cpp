@@ -361,7 +361,7 @@ void ResetDrawingState() {
   ResetPolyline();
 }
 
-std::uint8_t DrawDxfFile(const std::string& fileName) {
+std::uint8_t DrawStrictDxfFile(const std::string& fileName) {
   const std::string name = CutTo(fileName, MaxLine);
   HideMouse();
   bool eofSeen = false;

@@ -6,23 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include "dxf/reading.h"
+
 // ReadGroup's result at the end of the file or for an invalid number.
 inline constexpr std::int16_t GroupFailed = 99;
-
-enum DxfResult : std::uint8_t {
-  DxfDrawn = 0,       // walked up to the "EOF" group
-  DxfCannotOpen = 1,  // the file cannot be opened
-  DxfUnreadable = 2,  // GroupFailed at the top level, or no top-level "EOF"
-};
 
 // Reads one group and returns its code, or GroupFailed. Writes only the
 // variable of the code's class: text (0..9), real (10..59) or integer
 // (60..79); the other two keep what they held.
 std::int16_t ReadGroup(std::string& groupText, double& groupNumber, std::int16_t& groupInteger);
 
-// Walks the file and draws it into the current viewport, which the caller
-// has cleared.
-std::uint8_t DrawDxfFile(const std::string& fileName);
+// The strict reading: walks the file and draws it into the current
+// viewport, which the caller has cleared. DrawDxfFile (dxf/reading.h) calls
+// it when the configuration asks for no other reading.
+std::uint8_t DrawStrictDxfFile(const std::string& fileName);
 
 // Header values and polyline state back to their defaults; the layer table
 // is kept.

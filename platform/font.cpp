@@ -139,4 +139,9 @@ void DrawStrokeText(std::int16_t x, std::int16_t y, std::int16_t widthScale, std
   SetLinePattern(saved);
 }
 
+const std::uint8_t* FontImage(std::size_t& size) {
+  size = font.Size;
+  return font.Data;
+}
+
 void ResetFont() { font = FontState{}; }

@@ -20,9 +20,10 @@ struct ShotRun {
   std::string Output;
 };
 
+// dxfshot in the strict reading, whatever the program directory's configuration says.
 ShotRun Dxfshot(const std::string& arguments, const std::string& environment = "") {
   const std::string command =
-      environment + " '" + std::string(PROGRAM_DIR) + "/dxfshot' " + arguments + " 2>/dev/null";
+      environment + " '" + std::string(PROGRAM_DIR) + "/dxfshot' --reading=STRICT " + arguments + " 2>/dev/null";
   ShotRun run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -46,8 +46,10 @@ int StartProgram(const std::string& path, const std::string& dir, const std::vec
   _exit(121);
 }
 
+// The strict DXF reading pinned: the tests of the viewer check its pictures.
 std::string HeadlessIni() {
-  return WithLine(ReadFile(PROGRAM_DIR "/ORBANEX.INI"), "video", "video=MEMORY");
+  return WithLine(WithLine(ReadFile(PROGRAM_DIR "/ORBANEX.INI"), "video", "video=MEMORY"), "Reading",
+                  "Reading=STRICT");
 }
 
 std::string WithLine(std::string ini, const std::string& key, const std::string& line) {

@@ -23,7 +23,8 @@ struct ProgramResult {
 int StartProgram(const std::string& path, const std::string& dir, const std::vector<std::string>& set,
                  const std::vector<std::string>& unset, const std::string& out, const std::string& err);
 
-// The build's generated configuration with the headless driver chosen.
+// The build's generated configuration with the headless driver chosen and
+// the strict DXF reading pinned.
 std::string HeadlessIni();
 // Ini with the line of Key (matched at the line's start, "key=") replaced by
 // Line, or removed when Line is empty.

@@ -96,7 +96,7 @@ inline const Reference& DxfShot(const std::string& sample, int width, int height
   if (const auto found = made.find(key); found != made.end()) return found->second;
   const TempDir dir;
   const std::string png = dir.Path() + "/shot.png", log = dir.Path() + "/op.log";
-  const std::string command = "VDI_OPLOG=" + log + " " PROGRAM_DIR "/dxfshot " SOURCE_DIR "/resources/drawings/" +
+  const std::string command = "VDI_OPLOG=" + log + " " PROGRAM_DIR "/dxfshot --reading=STRICT " SOURCE_DIR "/resources/drawings/" +
                               sample + " " + png + " " + std::to_string(width) + " " + std::to_string(height) +
                               " >/dev/null";
   Reference reference;

@@ -1,12 +1,18 @@
-// dxfshot DRAWING.DXF OUT.PNG [WIDTH HEIGHT]
+// dxfshot [--reading=STRICT|FULL] DRAWING.DXF OUT.PNG [WIDTH HEIGHT]
+// dxfshot [--reading=STRICT|FULL] --stats DRAWING.DXF
 //
 // Draws one DXF file with the viewer's interpreter on the headless driver
 // MEMORY.VDI into a drawing area of WIDTH x HEIGHT pixels (316 x 223 by
 // default, the client area of a tiled drawing window) at the top left of the
 // screen, and writes that area as a PNG. The configuration and the layer
 // defaults come from ORBANEX.INI in the program's own directory, as for the
-// viewer; only the driver is always the headless one. VDI_OPLOG=FILE also
+// viewer; only the driver is always the headless one, and --reading chooses
+// the reading over the configuration's "Reading" key. VDI_OPLOG=FILE also
 // writes the driver's operation log.
+//
+// --stats writes no picture: it draws the file into the default area and
+// prints one line "KIND drawn N skipped M" per entity kind met, sorted by
+// kind; entities inside inserted blocks count as often as they are drawn.
 //
 // Exit status: 0 drawn, 1 the file cannot be opened, 2 the file cannot be
 // interpreted, 3 a wrong call or a program directory without what the
@@ -18,13 +24,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "drivers/core/frame.h"
 #include "dxf/layers.h"
-#include "dxf/reader.h"
+#include "dxf/reading.h"
 #include "platform/config.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -39,8 +46,36 @@ namespace {
 constexpr int WrongCall = 3;
 
 int Usage() {
-  std::fprintf(stderr, "usage: dxfshot DRAWING.DXF OUT.PNG [WIDTH HEIGHT]\n");
+  std::fprintf(stderr,
+               "usage: dxfshot [--reading=STRICT|FULL] DRAWING.DXF OUT.PNG [WIDTH HEIGHT]\n"
+               "       dxfshot [--reading=STRICT|FULL] --stats DRAWING.DXF\n");
   return WrongCall;
+}
+
+// The call: options first, then the files and the size.
+struct Call {
+  std::optional<DxfReading> Reading;
+  bool Stats = false;
+  std::vector<std::string> Words;
+};
+
+bool ParseCall(int argc, char** argv, Call& call) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--stats") {
+      call.Stats = true;
+    } else if (word.rfind("--reading=", 0) == 0) {
+      DxfReading reading{};
+      if (!ParseDxfReading(word.substr(10), reading)) return false;
+      call.Reading = reading;
+    } else if (word.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      call.Words.push_back(word);
+    }
+  }
+  const std::size_t n = call.Words.size();
+  return call.Stats ? n == 1 : n == 2 || n == 4;
 }
 
 bool ParseSize(const char* text, int& value) {
@@ -123,11 +158,14 @@ const char* ResultWords(std::uint8_t result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) return Usage();
+  Call call;
+  if (!ParseCall(argc, argv, call)) return Usage();
   int width = 316, height = 223;
-  if (argc == 5 && (!ParseSize(argv[3], width) || !ParseSize(argv[4], height))) return Usage();
-  const std::string drawing = argv[1];
-  const std::string png = argv[2];
+  if (call.Words.size() == 4 && (!ParseSize(call.Words[2].c_str(), width) || !ParseSize(call.Words[3].c_str(), height)))
+    return Usage();
+  const std::string drawing = call.Words[0];
+  const std::string png = call.Stats ? std::string() : call.Words[1];
+  SetDxfReading(call.Reading);
 
   InitPlatform();
   SuppressErrorReport();
@@ -165,9 +203,15 @@ int main(int argc, char** argv) {
   HideMouse();  // the pointer stays off the picture
   SetViewport(0, 0, static_cast<std::int16_t>(width - 1), static_cast<std::int16_t>(height - 1));
   ClearViewport();
+  CountDxfKinds(call.Stats);
   const std::uint8_t result = DrawDxfFile(ToCp437(drawing));
   CloseGraphics();
   ApplicationDir = programDir;
+  if (call.Stats) {
+    for (const auto& [kind, count] : DxfKindCounts())
+      std::printf("%s drawn %ld skipped %ld\n", ToUtf8(kind).c_str(), count.Drawn, count.Skipped);
+    return result;
+  }
 
   if (!CropPng(shot, png, width, height, error)) {
     std::fprintf(stderr, "dxfshot: cannot write %s: %s\n", png.c_str(), error.c_str());

@@ -1,0 +1,329 @@
+#include "dxf/full/stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/dos.h"
+
+namespace {
+
+constexpr std::size_t Word = sizeof(std::uint64_t);
+constexpr std::string_view Sentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\0')) text.remove_suffix(1);
+  return text;
+}
+
+// The first byte from P on that is below 0Eh (CR, LF and a few other control
+// bytes), eight at a time. A byte below 0Eh stands behind the buffer's
+// bytes, and the buffer has room for the last word's overreach.
+const char* FindLowByte(const char* p) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+  for (;; p += Word) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, Word);
+    // The lowest flag marks the first byte below 0Eh exactly.
+    const std::uint64_t low = (word - Ones * 0x0E) & ~word & Highs;
+    if (low) return p + __builtin_ctzll(low) / 8;
+  }
+}
+
+enum class ValueType : std::uint8_t { String, Real, Int16, Int32, Int64, Bool, Chunk };
+
+// The type of a binary value by its group code.
+ValueType TypeOf(int code) {
+  if (code >= 0 && code <= 9) return ValueType::String;
+  if (code >= 10 && code <= 59) return ValueType::Real;
+  if (code >= 60 && code <= 79) return ValueType::Int16;
+  if (code >= 90 && code <= 99) return ValueType::Int32;
+  if (code >= 110 && code <= 149) return ValueType::Real;
+  if (code >= 160 && code <= 169) return ValueType::Int64;
+  if (code >= 170 && code <= 179) return ValueType::Int16;
+  if (code >= 210 && code <= 239) return ValueType::Real;
+  if (code >= 270 && code <= 289) return ValueType::Int16;
+  if (code >= 290 && code <= 299) return ValueType::Bool;
+  if (code >= 310 && code <= 319) return ValueType::Chunk;
+  if (code >= 370 && code <= 389) return ValueType::Int16;
+  if (code >= 400 && code <= 409) return ValueType::Int16;
+  if (code >= 420 && code <= 429) return ValueType::Int32;
+  if (code >= 440 && code <= 459) return ValueType::Int32;
+  if (code >= 460 && code <= 469) return ValueType::Real;
+  if (code == 1004) return ValueType::Chunk;
+  if (code >= 1010 && code <= 1059) return ValueType::Real;
+  if (code >= 1060 && code <= 1070) return ValueType::Int16;
+  if (code == 1071) return ValueType::Int32;
+  return ValueType::String;
+}
+
+template <typename T>
+T Little(const char* p) {
+  T value{};
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+bool DxfFileHandle::Open(const std::string& dosPath) {
+  Close();
+  const auto host = ExistingHostPath(dosPath);
+  if (!host) return false;
+  const int fd = open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO cannot stall
+  if (fd < 0) return false;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  char head[25] = {};
+  const std::size_t got = ReadAt(0, head, sizeof head);
+  binary_ = got >= Sentinel.size() && std::string_view(head, Sentinel.size()) == Sentinel;
+  if (binary_) {
+    start_ = Sentinel.size();
+    shortCodes_ = !(got >= 24 && head[22] == 0 && head[23] == 0);
+  } else {
+    start_ = got >= 3 && std::string_view(head, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  }
+  return true;
+}
+
+void DxfFileHandle::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  binary_ = shortCodes_ = false;
+  start_ = 0;
+}
+
+std::size_t DxfFileHandle::ReadAt(std::uint64_t offset, char* into, std::size_t count) const {
+  std::size_t done = 0;
+  while (fd_ >= 0 && done < count) {
+    const ssize_t got = pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+GroupStream::GroupStream(std::size_t bufferSize)
+    : buffer_(new char[bufferSize + 2 * Word]), capacity_(bufferSize) {}
+
+void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
+  groups_ = 0;
+  code_ = 0;
+  text_ = {};
+  if (file_ == &file && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
+    pos_ = static_cast<std::size_t>(offset - bufferOffset_);
+    return;
+  }
+  file_ = &file;
+  bufferOffset_ = offset;
+  pos_ = fill_ = 0;
+  atEnd_ = false;
+  Fill();
+}
+
+bool GroupStream::Fill() {
+  if (atEnd_ || fill_ >= capacity_) return false;
+  const std::size_t got = file_->ReadAt(bufferOffset_ + fill_, buffer_.get() + fill_, capacity_ - fill_);
+  fill_ += got;
+  buffer_[fill_] = '\n';  // the scan's stop mark
+  if (got == 0) atEnd_ = true;
+  return got > 0;
+}
+
+bool GroupStream::Have(std::size_t count) {
+  while (fill_ - pos_ < count) {
+    if (atEnd_) return false;
+    if (pos_ > 0) {
+      std::memmove(buffer_.get(), buffer_.get() + pos_, fill_ - pos_);
+      bufferOffset_ += pos_;
+      fill_ -= pos_;
+      pos_ = 0;
+    }
+    if (!Fill() && fill_ - pos_ < count) return false;
+  }
+  return true;
+}
+
+bool GroupStream::Line(std::string_view& line) {
+  if (pos_ >= fill_ && !Have(1)) return false;
+  std::size_t scanned = pos_;
+  for (;;) {
+    const char* at = FindLowByte(buffer_.get() + scanned);
+    while (*at != '\r' && *at != '\n') at = FindLowByte(at + 1);
+    const std::size_t end = static_cast<std::size_t>(at - buffer_.get());
+    if (end < fill_) {
+      // A CR as the buffer's last byte: its LF may follow in the file.
+      if (*at == '\r' && end + 1 == fill_ && !atEnd_ && !(pos_ == 0 && fill_ == capacity_)) {
+        const std::size_t kept = end - pos_;
+        Have(kept + 2);  // may move the bytes; the scan finds the CR again
+        scanned = pos_ + kept;
+        continue;
+      }
+      line = std::string_view(buffer_.get() + pos_, end - pos_);
+      pos_ = end + 1;
+      if (*at == '\r' && pos_ < fill_ && buffer_[pos_] == '\n') ++pos_;
+      return true;
+    }
+    // No line end in the buffer: read on, or end the line at the end of the file.
+    const std::size_t kept = fill_ - pos_;
+    if (atEnd_ || (pos_ == 0 && fill_ == capacity_)) break;
+    if (!Have(kept + 1)) break;
+    scanned = pos_ + kept;
+  }
+  // The last line of the file, or one longer than the buffer: cut there and
+  // its rest passed over.
+  line = std::string_view(buffer_.get() + pos_, fill_ - pos_);
+  const bool cut = !atEnd_;
+  pos_ = fill_;
+  if (cut) {
+    // The view stays valid: the rest is read behind a fresh buffer only at
+    // the next call, which starts by skipping it.
+    skipRest_ = true;
+  }
+  return true;
+}
+
+bool GroupStream::Next() {
+  typed_ = false;
+  const bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
+  if (got) ++groups_;
+  return got;
+}
+
+bool GroupStream::NextText() {
+  if (skipRest_) SkipRestOfLine();
+  groupOffset_ = bufferOffset_ + pos_;
+  std::string_view line;
+  if (!Line(line)) return false;
+  const std::string_view number = Trimmed(line);
+  int code = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
+  if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
+  if (skipRest_) SkipRestOfLine();
+  std::string_view value;
+  if (!Line(value)) return false;
+  code_ = code;
+  text_ = value;
+  if (code == 0) text_ = Trimmed(text_);
+  return true;
+}
+
+void GroupStream::SkipRestOfLine() {
+  skipRest_ = false;
+  pos_ = fill_;
+  for (;;) {
+    bufferOffset_ += fill_;
+    pos_ = fill_ = 0;
+    if (!Fill()) return;
+    const char* at = FindLowByte(buffer_.get());
+    while (*at != '\r' && *at != '\n') at = FindLowByte(at + 1);
+    const std::size_t end = static_cast<std::size_t>(at - buffer_.get());
+    if (end >= fill_) continue;
+    pos_ = end + 1;
+    if (*at == '\r' && Have(1) && buffer_[pos_] == '\n') ++pos_;
+    return;
+  }
+}
+
+bool GroupStream::NextBinary() {
+  groupOffset_ = bufferOffset_ + pos_;
+  int code = 0;
+  if (file_->ShortCodes()) {
+    if (!Have(1)) return false;
+    code = static_cast<unsigned char>(buffer_[pos_++]);
+    if (code == 255) {
+      if (!Have(2)) return false;
+      code = Little<std::int16_t>(buffer_.get() + pos_);
+      pos_ += 2;
+    }
+  } else {
+    if (!Have(2)) return false;
+    code = Little<std::int16_t>(buffer_.get() + pos_);
+    pos_ += 2;
+  }
+  code_ = code;
+  text_ = {};
+  std::size_t size = 0;
+  switch (TypeOf(code)) {
+    case ValueType::String: {
+      // Up to the NUL; a string longer than the buffer is cut.
+      std::size_t length = 0;
+      for (;;) {
+        const void* nul = std::memchr(buffer_.get() + pos_ + length, 0, fill_ - pos_ - length);
+        if (nul) {
+          length = static_cast<std::size_t>(static_cast<const char*>(nul) - (buffer_.get() + pos_));
+          text_ = std::string_view(buffer_.get() + pos_, length);
+          pos_ += length + 1;
+          return true;
+        }
+        length = fill_ - pos_;
+        if (atEnd_ || (pos_ == 0 && fill_ == capacity_) || !Have(length + 1)) break;
+      }
+      if (atEnd_) return false;
+      text_ = std::string_view(buffer_.get() + pos_, fill_ - pos_);
+      pos_ = fill_;
+      return true;
+    }
+    case ValueType::Chunk:
+      if (!Have(1)) return false;
+      size = static_cast<unsigned char>(buffer_[pos_]);
+      if (!Have(size + 1)) return false;
+      pos_ += size + 1;
+      return true;
+    case ValueType::Real: size = 8; break;
+    case ValueType::Int16: size = 2; break;
+    case ValueType::Int32: size = 4; break;
+    case ValueType::Int64: size = 8; break;
+    case ValueType::Bool: size = 1; break;
+  }
+  if (!Have(size)) return false;
+  const char* p = buffer_.get() + pos_;
+  typed_ = true;
+  switch (size) {
+    case 1: integer_ = static_cast<unsigned char>(*p); break;
+    case 2: integer_ = Little<std::int16_t>(p); break;
+    case 4: integer_ = Little<std::int32_t>(p); break;
+    default: integer_ = Little<std::int64_t>(p); break;
+  }
+  value_ = static_cast<double>(integer_);
+  if (TypeOf(code) == ValueType::Real) {
+    value_ = Little<double>(p);
+    integer_ = 0;
+  }
+  pos_ += size;
+  return true;
+}
+
+double GroupStream::Real() const {
+  if (typed_) return value_;
+  std::string_view text = Trimmed(text_);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc()) return 0;
+  (void)end;
+  return value;
+}
+
+std::int64_t GroupStream::Integer() const {
+  if (typed_) return integer_;
+  std::string_view text = Trimmed(text_);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc() && end == text.data() + text.size()) return value;
+  // A number written as a real ("1.0"): its whole part, within range.
+  const double real = Real();
+  if (real > -9e18 && real < 9e18) return static_cast<std::int64_t>(real);
+  return 0;
+}
