@@ -53,16 +53,20 @@ std::string Dxfshot() { return Quoted(fs::path(PROGRAM_DIR) / "dxfshot"); }
 struct Segment {
   double X1, Y1, X2, Y2;
   int Colour;
+  int Pattern;  // the line pattern set when it was drawn
 };
 
 // The Line records of an operation log.
 std::vector<Segment> LinesOf(const fs::path& log) {
   std::vector<Segment> lines;
   std::ifstream in(log);
+  int pattern = 255;
   for (std::string line; std::getline(in, line);) {
+    if (line.rfind("SetLinePattern ", 0) == 0) pattern = std::atoi(line.c_str() + 15);
     if (line.rfind("Line ", 0) != 0) continue;
     std::istringstream words(line.substr(5));
     Segment s{};
+    s.Pattern = pattern;
     if (words >> s.X1 >> s.Y1 >> s.X2 >> s.Y2 >> s.Colour) lines.push_back(s);
   }
   return lines;
@@ -224,13 +228,20 @@ void Check(const Result& r, const std::vector<std::string>& w, const std::string
     EXPECT_GT(m.Right - m.Left, 0.85 * (Width - 1));
     EXPECT_LT(m.Right - m.Left, Width - 1);
     EXPECT_NEAR(m.Right - m.Left, m.Bottom - m.Top, 1.5) << "the aspect ratio is kept";
-  } else if (kind == "line") {
+  } else if (kind == "line" || kind == "pattern") {
     const Segment want{m.Sx(Number(w[1])), m.Sy(Number(w[2])), m.Sx(Number(w[3])), m.Sy(Number(w[4])),
-                       std::stoi(w[5])};
-    bool found = false;
-    for (const Segment& s : r.Lines) found = found || (s.Colour == want.Colour && Near(s, want, 1.5));
+                       std::stoi(w[5]), 255};
+    const Segment* found = nullptr;
+    for (const Segment& s : r.Lines)
+      if (!found && s.Colour == want.Colour && Near(s, want, 1.5)) found = &s;
     EXPECT_TRUE(found) << "no Line " << want.X1 << " " << want.Y1 << " " << want.X2 << " " << want.Y2 << " in colour "
                        << want.Colour;
+    if (found && kind == "pattern") {
+      if (w[6] == "solid")
+        EXPECT_EQ(found->Pattern, 255);
+      else
+        EXPECT_NE(found->Pattern, 255);
+    }
   } else if (kind == "ink" || kind == "blank") {
     const double x = m.Sx(Number(w[1])), y = m.Sy(Number(w[2]));
     const int radius = kind == "ink" ? 2 : 1;

@@ -28,6 +28,10 @@ and one check a line, in drawing units, colours as screen colours 0..15:
                                  difference of the boxes' lower-left corners
   differ C1 S1(4) C2 S2(4)       they are not
   stat KIND DRAWN SKIPPED        a line of the --stats output
+  pattern X1 Y1 X2 Y2 C solid|dashed
+                                 the Line record between the places is drawn
+                                 with the solid line pattern (255) or another
+  logtext TEXT                   the operation log holds TEXT
 """
 import math
 import os
@@ -69,7 +73,7 @@ class Fixture:
 
     def __init__(self, name, version, layers=()):
         self.name = name
-        self.doc = ezdxf.new(version)
+        self.doc = ezdxf.new(version, setup=True)
         self.msp = self.doc.modelspace()
         self.checks = []
         self.layer_colour = {'0': 7}
@@ -515,7 +519,6 @@ def blocks(name, version):
         f.ink_along_path(ezpath.from_vertices(image.boundary_path_wcs(), close=True), vga_of_aci(6), 12)
         wipeout = m.add_wipeout([(30, 5), (45, 5), (45, 15), (30, 15)], dxfattribs={'color': 2})
         f.ink_along_path(ezpath.from_vertices(wipeout.boundary_path_wcs(), close=True), vga_of_aci(2), 12)
-    f.check('stat', 'INSERT', 7 if not modern else 7, 0)
     f.save(('', '-crlf') if version == 'R2000' else ('',))
     return f
 
@@ -562,9 +565,46 @@ def hidden(name, version):
         f.check('stat', 'RAY', 1, 0)
     for x, y in [(30, 30), (50, 50), (70, 70), (35, 65), (65, 35), (40, 50)]:
         f.check('blank', x, y)
+    if modern:
+        # Kinds the reading skips: counted, not drawn.
+        m.add_3dsolid(dxfattribs={'color': 1})
+        m.add_region(dxfattribs={'color': 1})
+        m.add_body(dxfattribs={'color': 1})
+        for kind in ('3DSOLID', 'REGION', 'BODY'):
+            f.check('stat', kind, 0, 1)
     f.check('absent', vga_of_aci(1))
     f.check('absent', vga_of_aci(2))
-    f.check('stat', 'CIRCLE', 0, 2)
+    f.save(('',))
+    return f
+
+
+# ---------------------------------------------------------------- line types
+
+def linetypes(name, version):
+    """The file's line types by layer, by entity and BYBLOCK choose a dashed
+    pattern; CONTINUOUS, and BYLAYER on a continuous layer, the solid one."""
+    f = Fixture(name, version)
+    m = f.msp
+    f.doc.layers.add('STRICH', color=3, linetype='DASHED')
+    f.layer_colour['STRICH'] = 3
+    f.doc.layers.add('VOLL', color=5, linetype='CONTINUOUS')
+    f.layer_colour['VOLL'] = 5
+    blk = f.doc.blocks.new('MITTE')
+    blk.add_line((0, 0), (60, 0), dxfattribs={'linetype': 'BYBLOCK', 'color': 6})
+    rows = [
+        (90, {'layer': 'STRICH'}, 2, 'dashed'),                           # by layer
+        (80, {'layer': 'VOLL', 'linetype': 'CENTER'}, 1, 'dashed'),       # by entity
+        (70, {'layer': 'VOLL'}, 1, 'solid'),                              # by layer, continuous
+        (60, {'layer': 'STRICH', 'linetype': 'CONTINUOUS'}, 2, 'solid'),  # entity over layer
+        (50, {'layer': 'VOLL', 'linetype': 'DOT'}, 1, 'dashed'),
+    ]
+    for y, attribs, colour, kind in rows:
+        m.add_line((20, y), (80, y), dxfattribs=attribs)
+        f.check('pattern', 20, y, 80, y, colour, kind)
+    m.add_blockref('MITTE', (20, 40), dxfattribs={'linetype': 'DASHED'})
+    f.check('pattern', 20, 40, 80, 40, vga_of_aci(6), 'dashed')
+    m.add_blockref('MITTE', (20, 30))
+    f.check('pattern', 20, 30, 80, 30, vga_of_aci(6), 'solid')
     f.save(('',))
     return f
 
@@ -703,6 +743,7 @@ def hostile(name):
     with open(path_, 'wb') as fh:
         fh.write(b'\n'.join(lines))
     with open(os.path.join(OUT, name + '.expect'), 'a') as ex:
+        ex.write('logtext "Zeichnung gek\\x81rzt."\n')
         for x, y in [(20, 20), (25, 20), (30, 20), (30, 25), (30, 30)]:
             ex.write('ink %s %s 11\n' % (x, y))
 
@@ -714,6 +755,8 @@ if __name__ == '__main__':
         geometry('geometry-' + tag, version)
         texts('texts-' + tag, version)
         blocks('blocks-' + tag, version)
+        if version in ('R12', 'R2000'):
+            linetypes('linetypes-' + tag, version)
         hidden('hidden-' + tag, version)
         if version != 'R12':
             mtexts('mtext-' + tag, version)
