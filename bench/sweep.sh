@@ -97,6 +97,8 @@ for line in open(out + '/stats.txt'):
     if len(parts) != 6 or parts[2] != 'drawn' or parts[4] != 'skipped':
         continue
     n, kind, drawn, skipped = parts[0], parts[1], int(parts[3]), int(parts[5])
+    if not all(c.isalnum() or c in '_$' for c in kind):
+        kind = '(not a name)'
     k = kinds[kind]
     k[0].add(n); k[1] += drawn; k[2] += skipped
     if skipped:
