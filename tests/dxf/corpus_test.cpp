@@ -183,13 +183,13 @@ bool SameStrokes(const Result& r, int c1, const Box& b1, int c2, const Box& b2, 
 }
 
 // Runs dxfshot on one drawing: the picture with its log, then --stats.
-Result Draw(const fs::path& drawing, const std::string& reading) {
+Result Draw(const fs::path& drawing, const std::string& reading, bool withLog = true) {
   Result r;
   const fs::path png = dxftest::TempDir() / (drawing.stem().string() + "-" + reading + ".png");
   const fs::path log = dxftest::TempDir() / (drawing.stem().string() + "-" + reading + ".log");
   fs::remove(png);
   fs::remove(log);
-  r.Status = Shell("VDI_OPLOG=" + Quoted(log) + " " + Dxfshot() + " --reading=" + reading + " " + Quoted(drawing) +
+  r.Status = Shell((withLog ? "VDI_OPLOG=" + Quoted(log) + " " : std::string()) + Dxfshot() + " --reading=" + reading + " " + Quoted(drawing) +
                    " " + Quoted(png) + " " + std::to_string(Width) + " " + std::to_string(Height))
                  .Status;
   Picture picture;
@@ -292,6 +292,13 @@ void Check(const Result& r, const std::vector<std::string>& w, const std::string
     const std::string want = w[1] + " drawn " + w[2] + " skipped " + w[3];
     EXPECT_NE(("\n" + r.Stats).find("\n" + want + "\n"), std::string::npos) << "no line \"" << want << "\" in\n"
                                                                             << r.Stats;
+  } else if (kind == "note") {
+    // The note's cell text stands in the top-left corner, above the frame.
+    bool inked = false;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 120; ++x) inked = inked || r.Picture.At(x, y) != r.Picture.Background;
+    EXPECT_TRUE(inked) << "no note in the top-left corner";
+  } else if (kind == "nolog") {
   } else if (kind == "logtext") {
     const std::string text = line.substr(line.find(' ') + 1);
     EXPECT_NE(r.Log.find(text), std::string::npos);
@@ -324,14 +331,25 @@ class CorpusTest : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(CorpusTest, FullReadingDrawsWhatTheDrawingHolds) {
   const Fixture& fixture = GetParam();
-  const Result drawn = Draw(CorpusDir / fixture.Drawing, "FULL");
-  ASSERT_EQ(drawn.Status, 0);
-  ASSERT_EQ(drawn.StatsStatus, 0);
-  ASSERT_EQ(drawn.Picture.W, Width);
   std::ifstream in(CorpusDir / fixture.Expect);
   std::string line;
   std::getline(in, line);
+  const std::streampos checksStart = in.tellg();
+  std::getline(in, line);
+  const bool withLog = line != "nolog";
+  in.seekg(checksStart);
+  const Result drawn = Draw(CorpusDir / fixture.Drawing, "FULL", withLog);
+  ASSERT_EQ(drawn.Status, 0);
+  ASSERT_EQ(drawn.StatsStatus, 0);
+  ASSERT_EQ(drawn.Picture.W, Width);
   Result r = drawn;
+  if (!withLog) {
+    // The frame (0, 0)..(100, 100) placed by the view's formula: fitted with
+    // a margin of 2.5 % on each side, centred.
+    const double side = (Width - 1) * 0.95, left = ((Width - 1) - side) / 2;
+    r.Map = Mapping{0, 0, 100, 100, left, left, left + side, left + side};
+    r.Framed = true;
+  }
   std::vector<std::pair<std::string, std::vector<std::string>>> checks;
   while (std::getline(in, line)) {
     const std::vector<std::string> words = Words(line);

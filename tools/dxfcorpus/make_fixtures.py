@@ -32,6 +32,11 @@ and one check a line, in drawing units, colours as screen colours 0..15:
                                  the Line record between the places is drawn
                                  with the solid line pattern (255) or another
   logtext TEXT                   the operation log holds TEXT
+  nolog                          (first) drawn without an operation log, and
+                                 without frame: the checks use no mapping but
+                                 the frame's place by the view's formula
+  note                           the redraw was cut: ink in the top-left
+                                 corner, where the note stands
 """
 import math
 import os
@@ -704,8 +709,8 @@ def codepages(name):
 
 def hostile(name):
     """A block that inserts itself and one that inserts it back: each drawn
-    once, the cycle stopped; a MINSERT of 10,000 x 10,000; an LWPOLYLINE that
-    claims 2^31 vertices and a HATCH that declares more edges than it has."""
+    once, the cycle stopped; an LWPOLYLINE that claims 2^31 vertices and a
+    HATCH that declares more vertices than it has."""
     f = Fixture(name, 'R2000')
     doc, m = f.doc, f.msp
     loop = doc.blocks.new('LOOP')
@@ -718,13 +723,10 @@ def hostile(name):
     b.add_blockref('PING', (0, 0))
     m.add_blockref('LOOP', (10, 60))
     f.check('line', 10, 60, 20, 70, 14)
+    f.check('blank', 16, 65)  # on the copy one level deeper, not on the first
     m.add_blockref('PING', (70, 70))
     f.ink_of_entities([m.add_circle((70, 70), 3, dxfattribs={'color': 5})], 15, 8)
     m.delete_entity(m[-1])
-    grid = m.add_blockref('TINY', (40, 20), dxfattribs={'column_count': 10000, 'row_count': 10000,
-                                                         'column_spacing': 0.001, 'row_spacing': 0.001})
-    tiny = doc.blocks.new('TINY')
-    tiny.add_point((0, 0), dxfattribs={'color': 6})
     lw = m.add_lwpolyline([(20, 20), (30, 20), (30, 30)], dxfattribs={'color': 4})
     hatch = m.add_hatch(color=6)
     hatch.paths.add_polyline_path([(60, 20), (80, 20), (80, 30)], is_closed=True)
@@ -743,9 +745,21 @@ def hostile(name):
     with open(path_, 'wb') as fh:
         fh.write(b'\n'.join(lines))
     with open(os.path.join(OUT, name + '.expect'), 'a') as ex:
-        ex.write('logtext "Zeichnung gek\\x81rzt."\n')
         for x, y in [(20, 20), (25, 20), (30, 20), (30, 25), (30, 30)]:
             ex.write('ink %s %s 11\n' % (x, y))
+
+
+def too_many(name):
+    """A MINSERT of 10,000 x 10,000 inserts of a circle: the redraw stops at
+    the cap and says so. Checked without an operation log (it would be
+    huge): the picture and the note in the top left."""
+    f = Fixture(name, 'R2000')
+    tiny = f.doc.blocks.new('TINY')
+    tiny.add_circle((0, 0), 0.0004, dxfattribs={'color': 6})
+    f.msp.add_blockref('TINY', (40, 20), dxfattribs={'column_count': 10000, 'row_count': 10000,
+                                                      'column_spacing': 0.001, 'row_spacing': 0.001})
+    f.checks = ['nolog', 'ink 40 20 13', 'note']
+    f.save(('',))
 
 
 if __name__ == '__main__':
@@ -764,3 +778,4 @@ if __name__ == '__main__':
     headerless('headerless')
     codepages('codepage')
     hostile('hostile')
+    too_many('toomany')
