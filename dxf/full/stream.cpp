@@ -84,6 +84,7 @@ bool DxfFileHandle::Open(const std::string& dosPath) {
     return false;
   }
   fd_ = fd;
+  ++generation_;
   char head[25] = {};
   const std::size_t got = ReadAt(0, head, sizeof head);
   binary_ = got >= Sentinel.size() && std::string_view(head, Sentinel.size()) == Sentinel;
@@ -118,13 +119,15 @@ GroupStream::GroupStream(std::size_t bufferSize)
 
 void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   groups_ = 0;
+  ended_ = false;
   code_ = 0;
   text_ = {};
-  if (file_ == &file && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
+  if (file_ == &file && generation_ == file.Generation() && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
     pos_ = static_cast<std::size_t>(offset - bufferOffset_);
     return;
   }
   file_ = &file;
+  generation_ = file.Generation();
   bufferOffset_ = offset;
   pos_ = fill_ = 0;
   atEnd_ = false;
@@ -197,6 +200,7 @@ bool GroupStream::Next() {
   typed_ = false;
   const bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
   if (got) ++groups_;
+  ended_ = !got;
   return got;
 }
 

@@ -28,12 +28,15 @@ class DxfFileHandle {
   bool ShortCodes() const { return shortCodes_; }
   // Where the first group starts (after a byte order mark or the sentinel).
   std::uint64_t Start() const { return start_; }
+  // Changes with every Open: a buffer holds bytes of one opening only.
+  std::uint64_t Generation() const { return generation_; }
 
  private:
   int fd_ = -1;
   bool binary_ = false;
   bool shortCodes_ = false;
   std::uint64_t start_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 class GroupStream {
@@ -62,6 +65,8 @@ class GroupStream {
   std::uint64_t Offset() const { return groupOffset_; }
   // Whether any group was read since Start.
   bool AnyGroup() const { return groups_ > 0; }
+  // The last Next found no group.
+  bool Ended() const { return ended_; }
 
  private:
   bool NextText();
@@ -75,6 +80,7 @@ class GroupStream {
   void SkipRestOfLine();
 
   const DxfFileHandle* file_ = nullptr;
+  std::uint64_t generation_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::uint64_t bufferOffset_ = 0;  // file offset of buffer_[0]
@@ -88,4 +94,5 @@ class GroupStream {
   std::int64_t integer_ = 0;
   std::uint64_t groupOffset_ = 0;
   std::uint64_t groups_ = 0;
+  bool ended_ = false;
 };

@@ -1,0 +1,69 @@
+// Where the full reading's geometry goes, in world coordinates: in the
+// extents pass into a box, in the drawing pass through the view onto the
+// screen with the shared drawing. Counts its primitives and stops at a cap,
+// so that no drawing can hold a redraw for long.
+#pragma once
+
+#include <cstdint>
+
+#include "dxf/full/geometry.h"
+
+// Primitives (line pieces and insert copies) one pass may take.
+inline constexpr long MostPrimitives = 40'000'000;
+
+class Pen {
+ public:
+  enum class Mode : std::uint8_t { Extents, Draw };
+
+  // A pass: its mode and the cap.
+  void StartPass(Mode mode, long cap = MostPrimitives);
+  Mode PassMode() const { return mode_; }
+  // The view of the drawing pass: Box fitted into the viewport.
+  void FitView(const Box& box);
+
+  void SetColour(std::uint8_t colour) { colour_ = colour; }
+  void SetPattern(std::uint16_t pattern);
+  // Puts back the driver's pattern of the pass's start.
+  void EndPass();
+
+  void Line(Vec3 a, Vec3 b);
+  // Centre + U cos t + V sin t for t from T0 to T1 (radians, T1 > T0).
+  void Curve(Vec3 centre, Vec3 u, Vec3 v, double t0, double t1);
+  void Point(Vec3 p);
+  // Counts N primitives that are not line pieces (insert copies, spline work).
+  void Spend(long n);
+
+  std::uint8_t Colour() const { return colour_; }
+  std::uint16_t Pattern() const { return pattern_; }
+  // The extents gathered so far, replaced by Start (a block's own extents are
+  // gathered apart).
+  Box SwapExtents(const Box& start) {
+    const Box gathered = box_;
+    box_ = start;
+    return gathered;
+  }
+
+  bool Stopped() const { return count_ >= cap_; }
+  bool Cut() const { return cut_; }
+  const Box& Extents() const { return box_; }
+  // Drawing units per pixel of the drawing pass (1 in the extents pass).
+  double UnitsPerPixel() const { return mode_ == Mode::Draw && scale_ > 0 ? 1 / scale_ : 1; }
+  // Whether a world box can reach the viewport (always in the extents pass).
+  bool CanSee(const Box& box) const;
+  // World box of the viewport (drawing pass).
+  Box View() const;
+
+ private:
+  void ScreenOf(Vec3 p, double& x, double& y) const {
+    x = halfW_ + (p.X - cx_) * scale_;
+    y = halfH_ - (p.Y - cy_) * scale_;
+  }
+
+  Mode mode_ = Mode::Extents;
+  long count_ = 0, cap_ = MostPrimitives;
+  bool cut_ = false;
+  Box box_;
+  double scale_ = 1, cx_ = 0, cy_ = 0, halfW_ = 0, halfH_ = 0;
+  std::uint8_t colour_ = 15;
+  std::uint16_t pattern_ = 0xFF, savedPattern_ = 0xFF;
+};

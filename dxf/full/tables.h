@@ -1,0 +1,72 @@
+// The tables of one drawing in the full reading, started afresh at every
+// redraw: layers, line types and the index of its blocks (names and file
+// offsets, not their entities). Each grows with the file up to a fixed cap;
+// names are compared without regard to the case of ASCII letters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dxf/full/geometry.h"
+
+inline constexpr std::size_t MostLayers = 8192;
+inline constexpr std::size_t MostLinetypes = 2048;
+inline constexpr std::size_t MostBlocks = 16384;
+
+struct FullLayer {
+  std::uint8_t Colour = 15;  // screen colour
+  bool Hidden = false;       // off or frozen
+  std::uint16_t Pattern = 0xFF;
+};
+
+struct BlockEntry {
+  std::uint64_t Offset = 0;  // the first group after the block's own groups
+  Vec3 Base;
+  bool Drawable = true;  // not a paper-space block nor an external reference
+  bool Boxed = false;    // Box holds the extents of its content, in block coordinates
+  Box Extents;
+};
+
+class DrawingTables {
+ public:
+  void Clear();
+  // The configuration's Layer keys of block AutoCad: whole names, colours
+  // used as screen colours as they stand.
+  void LoadLayerOverrides();
+
+  // Colour: the file's number (negative: off), TrueColour -1 for none.
+  void AddLayer(std::string_view name, int colour, std::int32_t trueColour, int flags, std::string_view linetype);
+  // The layer of that name; a layer the file did not define: colour 15 (7).
+  const FullLayer& Layer(std::string_view name);
+
+  // Dash lengths: positive a dash, negative a gap, 0 a dot.
+  void AddLinetype(std::string_view name, const std::vector<double>& dashes);
+  // The pixel pattern of a line type name; nullptr for BYLAYER/BYBLOCK or an empty name.
+  const std::uint16_t* Pattern(std::string_view name);
+
+  // Blocks: false when the index is full or the name is known.
+  bool AddBlock(std::string_view name, const BlockEntry& entry);
+  // The block of that name, or nullptr.
+  BlockEntry* Block(std::string_view name);
+  // A block's number in the index, for the chain of blocks being drawn.
+  std::size_t BlockNumber(const BlockEntry* entry) const { return static_cast<std::size_t>(entry - blocks_.data()); }
+
+ private:
+  const std::string& Key(std::string_view name);
+
+  std::string key_;  // the look-up key, upper-cased, reused
+  std::unordered_map<std::string, std::uint8_t> overrides_;
+  std::unordered_map<std::string, FullLayer> layers_;
+  std::unordered_map<std::string, std::uint16_t> linetypes_;
+  std::unordered_map<std::string, std::size_t> blockIndex_;
+  std::vector<BlockEntry> blocks_;
+  std::string lastLayer_;
+  FullLayer* last_ = nullptr;
+  FullLayer unknown_;
+};
+
+// The pixel pattern nearest to a dash sequence.
+std::uint16_t PatternOfDashes(const std::vector<double>& dashes);
