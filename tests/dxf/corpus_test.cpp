@@ -327,6 +327,8 @@ std::vector<Fixture> Fixtures() {
   return all;
 }
 
+void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.Drawing; }
+
 class CorpusTest : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(CorpusTest, FullReadingDrawsWhatTheDrawingHolds) {

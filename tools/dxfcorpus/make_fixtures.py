@@ -295,11 +295,12 @@ def geometry(name, version):
     f.ink_of_entities([e], 15)
     e = m.add_line(o + (2, 10), o + (18, 10), dxfattribs={'layer': 'ROT'})  # by layer: ACI 1
     f.ink_of_entities([e], 15)
-    if modern:
-        # True colour wins over the colour number.
+    if version not in ('R12', 'R2000'):
+        # True colour (from R2004 on) wins over the colour number.
         e = m.add_line(o + (2, 14), o + (18, 14), dxfattribs={'color': 1})
         e.rgb = (250, 250, 80)  # yellow
         f.ink_of_entities([e], 15)
+    if modern:
         # LWPOLYLINE: open with a bulge, and closed.
         o = cell(3, 2)
         lw = m.add_lwpolyline([(o.x + 2, o.y + 2, 0, 0, 1), (o.x + 18, o.y + 2, 0, 0, 0), (o.x + 18, o.y + 10)],
@@ -359,45 +360,48 @@ def texts(name, version, codepage=None):
 
     # Alignments on a common x = 50 (72: 0 left, 1 centre, 2 right) on rows.
     m.add_text('HEH', dxfattribs={'height': h, 'color': 2}).set_placement((50, 92))
-    f.check('inkbox', 2, *box(30, 90, 99, 98), 50, 92, '*', 92 + h, 1.0)
-    m.add_text('HEH', dxfattribs={'height': h, 'color': 4}).set_placement((50, 86), align=ezdxf.enums.TextEntityAlignment.BOTTOM_CENTER)
-    f.check('inkbox', 4, *box(30, 84, 70, 90.5), '*', 86, '*', 86 + h, 1.0)
-    f.check('extent', 2, *box(30, 90, 99, 98), 4, *box(30, 84, 70, 90.5), 'x', 1, 0, 1.0)
-    m.add_text('HEH', dxfattribs={'height': h, 'color': 5}).set_placement((50, 80), align=ezdxf.enums.TextEntityAlignment.BOTTOM_RIGHT)
-    f.check('inkbox', 5, *box(20, 78, 70, 84.5), '*', 80, 50, 80 + h, 1.0)
+    f.check('inkbox', vga_of_aci(2), *box(30, 90, 99, 98), 50, 92, '*', 92 + h, 1.0)
+    m.add_text('HEH', dxfattribs={'height': h, 'color': 4}).set_placement((50, 86), align=ezdxf.enums.TextEntityAlignment.CENTER)
+    f.check('inkbox', vga_of_aci(4), *box(30, 84, 70, 90.5), '*', 86, '*', 86 + h, 1.0)
+    f.check('extent', vga_of_aci(2), *box(30, 90, 99, 98), vga_of_aci(4), *box(30, 84, 70, 90.5), 'x', 1, 0, 1.0)
+    m.add_text('HEH', dxfattribs={'height': h, 'color': 5}).set_placement((50, 80), align=ezdxf.enums.TextEntityAlignment.RIGHT)
+    f.check('inkbox', vga_of_aci(5), *box(20, 78, 70, 84.5), '*', 80, 50, 80 + h, 1.0)
     # Middle (72 = 4) and top (73 = 3) at (20, 70).
     m.add_text('HH', dxfattribs={'height': h, 'color': 6}).set_placement((20, 70), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
-    f.check('inkbox', 6, *box(5, 64, 35, 76), '*', 70 - h / 2, '*', 70 + h / 2, 1.0)
+    f.check('inkbox', vga_of_aci(6), *box(5, 64, 35, 76), '*', 70 - h / 2, '*', 70 + h / 2, 1.0)
     m.add_text('HH', dxfattribs={'height': h, 'color': 2}).set_placement((50, 70), align=ezdxf.enums.TextEntityAlignment.TOP_LEFT)
-    f.check('inkbox', 2, *box(45, 62, 70, 72), 50, 70 - h, '*', 70, 1.0)
+    f.check('inkbox', vga_of_aci(2), *box(45, 62, 70, 72), 50, 70 - h, '*', 70, 1.0)
+    m.add_text('HHH', dxfattribs={'height': h, 'color': 4}).set_placement((80, 70), align=ezdxf.enums.TextEntityAlignment.MIDDLE)
+    f.check('inkbox', vga_of_aci(4), *box(70, 64, 96, 76), '*', 70 - h / 2, '*', 70 + h / 2, 1.0)
+    f.check('extent', vga_of_aci(4), *box(70, 64, 96, 76), vga_of_aci(4), *box(70, 64, 80, 76), 'x', 0.5, 0, 0.6)
     # ALIGNED (between two points, height scaled) and FIT (height kept).
     m.add_text('HHH', dxfattribs={'height': h, 'color': 5}).set_placement((60, 62), (95, 62), align=ezdxf.enums.TextEntityAlignment.FIT)
-    f.check('inkbox', 5, *box(55, 60, 99, 68), 60, 62, 95, 62 + h, 1.2)
+    f.check('inkbox', vga_of_aci(5), *box(55, 60, 99, 68), 60, 62, 95, 62 + h, 1.2)
     # Rotation 90: up from the insertion point.
     m.add_text('HHH', dxfattribs={'height': h, 'color': 6, 'rotation': 90}).set_placement((10, 30))
-    f.check('inkbox', 6, *box(2, 28, 12, 60), 10 - h, 30, 10, '*', 1.0)
+    f.check('inkbox', vga_of_aci(6), *box(2, 28, 12, 60), 10 - h, 30, 10, '*', 1.0)
     # Width factor 2 against 1; oblique 30 against upright.
     m.add_text('HHHH', dxfattribs={'height': h, 'color': 4}).set_placement((20, 50))
     m.add_text('HHHH', dxfattribs={'height': h, 'color': 5, 'width': 2}).set_placement((20, 44))
-    f.check('extent', 4, *box(15, 49, 60, 56), 5, *box(15, 43, 80, 49.5), 'x', 2, 0, 1.5)
-    f.check('inkbox', 5, *box(15, 43, 80, 49.5), 20, 44, '*', 44 + h, 1.0)
+    f.check('extent', vga_of_aci(4), *box(15, 49, 60, 56), vga_of_aci(5), *box(15, 43, 80, 49.5), 'x', 2, 0, 1.5)
+    f.check('inkbox', vga_of_aci(5), *box(15, 43, 80, 49.5), 20, 44, '*', 44 + h, 1.6)  # bearings widen too
     m.add_text('IIII', dxfattribs={'height': h, 'color': 2}).set_placement((20, 36))
     m.add_text('IIII', dxfattribs={'height': h, 'color': 6, 'oblique': 30}).set_placement((20, 30))
-    f.check('extent', 2, *box(15, 35, 60, 42), 6, *box(15, 29, 60, 35.5), 'x', 1, h * math.tan(math.radians(30)), 0.8)
+    f.check('extent', vga_of_aci(2), *box(15, 35, 60, 42), vga_of_aci(6), *box(15, 29, 60, 35.5), 'x', 1, h * math.tan(math.radians(30)), 0.8)
     # Special characters written two ways: the codes and the characters themselves.
     m.add_text('10%%d %%p1 50%%%', dxfattribs={'height': h, 'color': 4}).set_placement((20, 20))
     m.add_text('10\\U+00B0 \\U+00B11 50%', dxfattribs={'height': h, 'color': 5}).set_placement((20, 14))
-    f.check('same', 4, *box(18, 19, 99, 26), 5, *box(18, 13, 99, 20))
+    f.check('same', vga_of_aci(4), *box(18, 19, 99, 26), vga_of_aci(5), *box(18, 13, 99, 20))
     m.add_text('%%c8', dxfattribs={'height': h, 'color': 2}).set_placement((70, 36))
     m.add_text('%%C8', dxfattribs={'height': h, 'color': 6}).set_placement((70, 30))
-    f.check('same', 2, *box(68, 35, 99, 42), 6, *box(68, 29, 99, 35.5))
+    f.check('same', vga_of_aci(2), *box(68, 34, 99, 42), vga_of_aci(6), *box(68, 28, 99, 35.5))
     # Umlauts: as the file's own characters and as \U+ codes; not as "?".
     m.add_text('\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df', dxfattribs={'height': h, 'color': 4}).set_placement((20, 6))
     m.add_text('\\U+00C4\\U+00D6\\U+00DC\\U+00E4\\U+00F6\\U+00FC\\U+00DF',
                dxfattribs={'height': h, 'color': 5}).set_placement((60, 6))
-    m.add_text('???????', dxfattribs={'height': h, 'color': 6}).set_placement((60, 0.5))
-    f.check('same', 4, *box(18, 5, 58, 12), 5, *box(58, 5, 98, 12))
-    f.check('differ', 5, *box(58, 5, 98, 12), 6, *box(58, -0.5, 98, 5.8))
+    m.add_text('???????', dxfattribs={'height': h, 'color': 6}).set_placement((60, 2))
+    f.check('same', vga_of_aci(4), *box(18, 4, 58, 12), vga_of_aci(5), *box(58, 4, 98, 12))
+    f.check('differ', vga_of_aci(5), *box(58, 4, 98, 12), vga_of_aci(6), *box(58, -0.5, 98, 7.5))
     # ATTRIB after an INSERT: the visible one like a TEXT at its place, the invisible not.
     blk = f.doc.blocks.new('TAGS')
     blk.add_line((0, 0), (6, 0), dxfattribs={'color': 2})
@@ -406,15 +410,15 @@ def texts(name, version, codepage=None):
     ins = m.add_blockref('TAGS', (70, 48))
     ins.add_attrib('NAME', 'HEH', (70, 49), dxfattribs={'height': h, 'color': 6})
     ins.add_attrib('HIDDEN', 'HEH', (70, 42), dxfattribs={'height': h, 'color': 1, 'flags': 1})
-    m.add_text('HEH', dxfattribs={'height': h, 'color': 6}).set_placement((70, 54))
-    f.check('same', 6, *box(69, 48.5, 99, 54.5), 6, *box(69, 53.5, 99, 59.5))
+    m.add_text('HEH', dxfattribs={'height': h, 'color': 6}).set_placement((70, 55))
+    f.check('same', vga_of_aci(6), *box(69, 48.5, 99, 53.5), vga_of_aci(6), *box(69, 54.5, 99, 59.5))
     f.check('absent', vga_of_aci(1))
     f.check('stat', 'ATTRIB', 1, 1)
     if modern:
         # MTEXT: formatting codes stripped, \P breaks, stacked fractions, \~.
         m.add_mtext('AB\\PCD', dxfattribs={'char_height': h, 'color': 2, 'insert': (20, 100 - 1), 'attachment_point': 1})
         # (top left at the frame's top edge row)
-        f.check('inkbox', 2, *box(18, 84, 40, 99.5), 20, 99 - h - 5 / 3 * h, '*', 99, 1.5)
+        f.check('inkbox', vga_of_aci(2), *box(18, 84, 40, 99.5), 20, 99 - h - 5 / 3 * h, '*', 99, 1.5)
     f.save(('',))
     return f
 
@@ -436,30 +440,32 @@ def mtexts(name, version):
     # Plain against formatted, on rows 10 apart: same strokes.
     mt('AB\\PCD', 5, 95, 2)
     mt('{\\fArial|b1|i0;A}\\H1.0x;\\C3;B\\PC{D}', 45, 95, 4)
-    f.check('same', 2, *box(4, 80, 40, 96), 4, *box(44, 80, 80, 96))
+    f.check('same', vga_of_aci(2), *box(4, 80, 40, 96), vga_of_aci(4), *box(44, 80, 80, 96))
     # Two rows: top at 95, two lines of height h with the line spacing between.
-    f.check('inkbox', 2, *box(4, 80, 40, 96), 5, 95 - h - 5 / 3 * h, '*', 95, 1.2)
-    mt('1/2 A B \\ {x}', 5, 75, 5)
-    mt('\\S1^2; A\\~B \\\\ \\{x\\}', 45, 75, 6)
-    f.check('same', 5, *box(4, 68, 44, 76), 6, *box(44, 68, 98, 76))
+    f.check('inkbox', vga_of_aci(2), *box(4, 80, 40, 96), 5, 95 - h - 5 / 3 * h, '*', 95, 1.2)
+    # (a TEXT holds the characters as they are; the MTEXT's top line stands
+    # on 75 - h, where the TEXT's base line is)
+    m.add_text('1/2 A B \\ {x}', dxfattribs={'height': 3, 'color': 5}).set_placement((2, 75 - 3))
+    mt('\\S1^2; A\\~B \\\\ \\{x\\}', 50, 75, 6, char_height=3)
+    f.check('same', vga_of_aci(5), *box(1, 69, 48, 76), vga_of_aci(6), *box(49, 69, 98, 76))
     # Attachment 5 (middle centre) at (30, 55).
     mt('HHH', 30, 55, 2, attachment_point=5)
-    f.check('inkbox', 2, *box(10, 48, 50, 62), '*', 55 - h / 2, '*', 55 + h / 2, 1.0)
-    f.check('extent', 2, *box(10, 48, 50, 62), 2, *box(10, 48, 30, 62), 'x', 2, 0, 1.2)
+    f.check('inkbox', vga_of_aci(2), *box(10, 48, 50, 62), '*', 55 - h / 2, '*', 55 + h / 2, 1.0)
+    f.check('extent', vga_of_aci(2), *box(10, 48, 50, 62), vga_of_aci(2), *box(10, 48, 30, 62), 'x', 0.5, 0, 0.6)
     # Attachment 9 (bottom right) at (90, 50).
     mt('HHH', 90, 50, 4, attachment_point=9)
-    f.check('inkbox', 4, *box(60, 48, 95, 58), '*', 50, 90, 50 + h, 1.0)
+    f.check('inkbox', vga_of_aci(4), *box(60, 48, 95, 58), '*', 50, 90, 50 + h, 1.0)
     # Rotation 90 by group 50 and by direction (0, 1): the same strokes.
     mt('HEHE', 20, 10, 5, rotation=90)
     mt('HEHE', 40, 10, 6, text_direction=(0, 1, 0))
-    f.check('same', 5, *box(10, 8, 22, 40), 6, *box(30, 8, 42, 40))
-    f.check('inkbox', 5, *box(10, 8, 22, 40), 20, 10, 20 + h, '*', 1.0)
+    f.check('same', vga_of_aci(5), *box(10, 8, 27, 40), vga_of_aci(6), *box(30, 8, 47, 40))
+    f.check('inkbox', vga_of_aci(5), *box(10, 8, 27, 40), 20, 10, 20 + h, '*', 1.0)
     # A text longer than one group of 250 characters (groups 3 then 1):
     # 22 lines of ten letters.
     long = '\\P'.join(['HHHHHHHHHH'] * 22)
     assert len(long) > 250
     mt(long, 50, 45, 2, char_height=1.0)
-    f.check('inkbox', 2, *box(48, 2, 75, 46), 50, 45 - 1 - 21 * 5 / 3, '*', 45, 1.0)
+    f.check('inkbox', vga_of_aci(2), *box(48, 2, 75, 46), 50, 45 - 1 - 21 * 5 / 3, '*', 45, 1.0)
     f.save(('',))
     return f
 
@@ -703,8 +709,9 @@ def codepages(name):
         with open(target, 'wb') as fh:
             fh.write(data)
         written.append(os.path.basename(target))
-    write_expect(name, written, ['frame 0 0 100 100', 'same 4 8 48 99 60 5 8 28 99 40',
-                                 'differ 5 8 28 99 40 6 8 8 99 20'])
+    write_expect(name, written, ['frame 0 0 100 100',
+                                 'same %d 8 48 99 60 %d 8 28 99 40' % (vga_of_aci(4), vga_of_aci(5)),
+                                 'differ %d 8 28 99 40 %d 8 8 99 20' % (vga_of_aci(5), vga_of_aci(6))])
 
 
 def hostile(name):
