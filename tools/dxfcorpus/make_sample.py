@@ -80,9 +80,9 @@ def main():
     hatch.paths.add_polyline_path(outer, is_closed=True, flags=1)
     hatch.paths.add_polyline_path(inner, is_closed=True, flags=0)
     # An office in the corner with a rounded wall.
-    msp.add_lwpolyline([(28, 23.6), (28, 17, 0), (32, 14, -0.4), (39.6, 14)], format='xyb',
+    msp.add_lwpolyline([(28, 23.6, 0), (28, 17, 0.4), (32, 13, 0), (39.6, 13, 0)], format='xyb',
                        dxfattribs={'layer': 'WAENDE'})
-    msp.add_blockref('TUER', (30.2, 15.2), dxfattribs={'layer': 'TUEREN', 'rotation': 300})
+    msp.add_blockref('TUER', (28, 19), dxfattribs={'layer': 'TUEREN'})
     msp.add_blockref('TISCH', (34, 19), dxfattribs={'layer': 'MASCHINEN'})
     # Columns in a grid of 8 m x 8 m: one MINSERT.
     msp.add_blockref('STUETZE', (8, 8), dxfattribs={'layer': 'STUETZEN', 'column_count': 4, 'row_count': 2,
@@ -100,10 +100,12 @@ def main():
     # A forklift path as a spline through the hall.
     msp.add_spline([(19, 1), (20, 6), (14, 14), (22, 18), (27, 16.5)], dxfattribs={'layer': 'WEGE'})
     # Dimensions.
-    for dim in (msp.add_linear_dim(base=(20, -2), p1=(0, 0), p2=(40, 0), dxfattribs={'layer': 'BEMASSUNG'}),
-                msp.add_linear_dim(base=(42, 12), p1=(40, 0), p2=(40, 24), angle=90,
+    style = {'dimlfac': 1, 'dimtxt': 0.8, 'dimasz': 0.6, 'dimexo': 0.3, 'dimexe': 0.4, 'dimgap': 0.2}
+    for dim in (msp.add_linear_dim(base=(20, -2), p1=(0, 0), p2=(40, 0), override=style,
+                                   dxfattribs={'layer': 'BEMASSUNG'}),
+                msp.add_linear_dim(base=(42, 12), p1=(40, 0), p2=(40, 24), angle=90, override=style,
                                    dxfattribs={'layer': 'BEMASSUNG'})):
-        dim.set_text_format(dec=0)
+        dim.set_text_format(dec=2)
         dim.render()
     # Texts: MTEXT labels with umlauts.
     msp.add_mtext('Büro\\PMeister', dxfattribs={'layer': 'TEXT', 'char_height': 0.6, 'insert': (33, 22.5)})
