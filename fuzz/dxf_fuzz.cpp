@@ -1,11 +1,13 @@
 // Arbitrary bytes as a DXF file, drawn by DrawDxfFile into the enlarged view
-// of the headless driver, bound in process. Every input must give one of
-// the three results.
+// of the headless driver, bound in process, in the strict and in the full
+// reading (text and binary files alike). Every input must give one of the
+// three results.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "dxf/full/file.h"
 #include "dxf/layers.h"
 #include "dxf/reader.h"
 #include "fuzz/fuzz_support.h"
@@ -31,6 +33,7 @@ void Start() {
   UseDriverTable(VdiBind(DriverHost()));
   DrvInit();
   SetViewport(0, 22, 639, 479);
+  SetPrimitiveCap(200000);  // a cut drawing is tested, and each input stays quick
 }
 
 }  // namespace
@@ -39,8 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool started = (Start(), true);
   (void)started;
   fuzz::WriteFile("input.dxf", data, size);
-  ClearViewport();
-  const std::uint8_t result = DrawDxfFile(fuzz::DosPath("input.dxf"));
-  if (result != DxfDrawn && result != DxfUnreadable) std::abort();  // the file is always there
+  for (const DxfReading reading : {DxfReading::Strict, DxfReading::Full}) {
+    SetDxfReading(reading);
+    ClearViewport();
+    const std::uint8_t result = DrawDxfFile(fuzz::DosPath("input.dxf"));
+    if (result != DxfDrawn && result != DxfUnreadable) std::abort();  // the file is always there
+  }
   return 0;
 }

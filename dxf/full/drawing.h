@@ -44,6 +44,8 @@ struct EntityGroups {
   std::array<double, 20> R{};                      // 40..59
   std::array<std::int64_t, 20> I{};                // 60..79
   std::array<std::int64_t, 10> N{};                // 90..99
+  // Slots written since the last Reset, which clears only those.
+  unsigned PointsTouched = 0, RealsTouched = 0, IntegersTouched = 0, CountsTouched = 0;
 
   void Reset();
   // Takes a group of the codes above; false for any other.
@@ -83,6 +85,7 @@ class FullDrawing {
   std::vector<Vec3> Vertices;
   std::vector<double> Bulges;
   SplineData Spline;
+  std::string TextBuffer;
   std::vector<double> Dashes;
 };
 
@@ -98,6 +101,7 @@ bool DrawLwPolyline(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGr
 bool DrawSpline(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g);
 bool DrawHatch(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g);
 bool DrawLeader(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g);
+bool DrawImageFrame(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g);
 bool DrawInsert(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g, bool dimension);
 
 // Reads the rest of an entity's groups into G; false at the end of the stream.

@@ -30,8 +30,11 @@ constexpr std::array<std::pair<std::string_view, Kind>, 28> Kinds = {{
 }};
 
 Kind FindKind(std::string_view text) {
+  if (text.empty()) return Kind::Other;
+  // The common kinds first.
+  if (text == "LINE") return Kind::Line;
   for (const auto& [name, kind] : Kinds)
-    if (name == text) return kind;
+    if (name[0] == text[0] && name == text) return kind;
   return Kind::Other;
 }
 
@@ -220,14 +223,6 @@ bool DrawSimple(FullDrawing& d, const Scope& scope, EntityGroups& g, Kind kind) 
     }
     case Kind::XLine:
     case Kind::Ray: InfiniteLine(d, world, g.P[0], g.P[1], kind == Kind::XLine); return true;
-    case Kind::Image:
-    case Kind::Wipeout: {
-      const Vec3 u = g.P[1] * g.P[3].X, v = g.P[2] * g.P[3].Y;
-      const Vec3 corner = g.P[0] - (g.P[1] + g.P[2]) * 0.5;  // the insertion point is the first pixel's centre
-      const Vec3 corners[4] = {corner, corner + u, corner + u + v, corner + v};
-      Outline(pen, world, corners, 4);
-      return true;
-    }
     default: return false;
   }
 }
@@ -240,11 +235,11 @@ void EntityGroups::Reset() {
   TrueColour = -1;
   PaperSpace = false;
   Extrusion = {0, 0, 1};
-  P.fill({});
-  PointsSeen = 0;
-  R.fill(0);
-  I.fill(0);
-  N.fill(0);
+  for (unsigned m = PointsTouched; m; m &= m - 1) P[static_cast<std::size_t>(__builtin_ctz(m))] = {};
+  for (unsigned m = RealsTouched; m; m &= m - 1) R[static_cast<std::size_t>(__builtin_ctz(m))] = 0;
+  for (unsigned m = IntegersTouched; m; m &= m - 1) I[static_cast<std::size_t>(__builtin_ctz(m))] = 0;
+  for (unsigned m = CountsTouched; m; m &= m - 1) N[static_cast<std::size_t>(__builtin_ctz(m))] = 0;
+  PointsSeen = PointsTouched = RealsTouched = IntegersTouched = CountsTouched = 0;
 }
 
 bool EntityGroups::Take(const GroupStream& s) {
@@ -255,12 +250,14 @@ bool EntityGroups::Take(const GroupStream& s) {
     double& slot = axis == 0 ? P[at].X : axis == 1 ? P[at].Y : P[at].Z;
     slot = s.Real();
     if (axis == 0) PointsSeen |= 1u << at;
+    PointsTouched |= 1u << at;
     return true;
   }
-  if (c >= 40 && c <= 59) return R[c - 40] = s.Real(), true;
+  if (c >= 40 && c <= 59) return R[c - 40] = s.Real(), RealsTouched |= 1u << (c - 40), true;
   if (c == 62) return Colour = static_cast<int>(s.Integer()), true;
-  if (c >= 60 && c <= 79) return I[c - 60] = s.Integer(), true;
-  if (c >= 90 && c <= 99) return N[c - 90] = s.Integer(), true;
+  if (c == 67) return PaperSpace = s.Integer() == 1, true;
+  if (c >= 60 && c <= 79) return I[c - 60] = s.Integer(), IntegersTouched |= 1u << (c - 60), true;
+  if (c >= 90 && c <= 99) return N[c - 90] = s.Integer(), CountsTouched |= 1u << (c - 90), true;
   switch (c) {
     case 8: Layer.assign(s.Text()); return true;
     case 6: Linetype.assign(s.Text()); return true;
@@ -270,7 +267,6 @@ bool EntityGroups::Take(const GroupStream& s) {
     case 3:
       if (Text.size() < LongestText) Text.append(s.Text().substr(0, LongestText - Text.size()));
       return true;
-    case 67: PaperSpace = s.Integer() == 1; return true;
     case 210: Extrusion.X = s.Real(); return true;
     case 220: Extrusion.Y = s.Real(); return true;
     case 230: Extrusion.Z = s.Real(); return true;
@@ -360,6 +356,8 @@ void WalkEntities(FullDrawing& d, GroupStream& s, const Scope& scope) {
       case Kind::Spline: drawn = DrawSpline(d, s, scope, g); break;
       case Kind::Hatch: drawn = DrawHatch(d, s, scope, g); break;
       case Kind::Leader: drawn = DrawLeader(d, s, scope, g); break;
+      case Kind::Image:
+      case Kind::Wipeout: drawn = DrawImageFrame(d, s, scope, g); break;
       case Kind::Insert: drawn = DrawInsert(d, s, scope, g, false); break;
       case Kind::Dimension: drawn = DrawInsert(d, s, scope, g, true); break;
       case Kind::Polyline:

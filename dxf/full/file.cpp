@@ -171,6 +171,8 @@ Box ViewBox(const FullDrawing& d) {
   return box;
 }
 
+long primitiveCap = MostPrimitives;
+
 FullDrawing& TheDrawing() {
   static FullDrawing drawing;
   return drawing;
@@ -191,6 +193,8 @@ void FullDrawing::Reset() {
   Spline.Clear();
 }
 
+void SetPrimitiveCap(long cap) { primitiveCap = cap; }
+
 std::uint8_t DrawFullDxfFile(const std::string& fileName) {
   const std::string name = CutTo(fileName, MaxLine);
   HideMouse();
@@ -202,7 +206,7 @@ std::uint8_t DrawFullDxfFile(const std::string& fileName) {
     return DxfCannotOpen;
   }
   std::vector<std::uint64_t> runs;
-  d.Ink.StartPass(Pen::Mode::Extents);
+  d.Ink.StartPass(Pen::Mode::Extents, primitiveCap);
   ReadStructure(d, runs);
   if (!d.Main.AnyGroup() && runs.empty()) {
     d.File.Close();
@@ -210,7 +214,7 @@ std::uint8_t DrawFullDxfFile(const std::string& fileName) {
     return DxfUnreadable;
   }
   d.Ink.FitView(ViewBox(d));
-  d.Ink.StartPass(Pen::Mode::Draw);
+  d.Ink.StartPass(Pen::Mode::Draw, primitiveCap);
   for (const std::uint64_t offset : runs) {
     d.Main.Start(d.File, offset);
     if (d.Main.Next()) WalkEntities(d, d.Main, Scope{});

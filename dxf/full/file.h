@@ -7,3 +7,7 @@
 #include <string>
 
 std::uint8_t DrawFullDxfFile(const std::string& fileName);
+
+// The primitives one pass may take (MostPrimitives unless set; the fuzzer
+// sets a small cap so that each input stays quick).
+void SetPrimitiveCap(long cap);

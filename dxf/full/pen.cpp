@@ -124,10 +124,15 @@ void Pen::Curve(Vec3 c, Vec3 u, Vec3 v, double t0, double t1) {
   turnPieces = std::clamp(turnPieces, 8.0, double{MostPiecesPerTurn});
   const int pieces = std::max(1, static_cast<int>(std::ceil(turnPieces * sweep / (2 * std::numbers::pi))));
   const double step = sweep / pieces;
-  Vec3 previous = c + u * std::cos(t0) + v * std::sin(t0);
+  // cos and sin of each next parameter by one rotation of the last.
+  const double cs = std::cos(step), sn = std::sin(step);
+  double cosT = std::cos(t0), sinT = std::sin(t0);
+  Vec3 previous = c + u * cosT + v * sinT;
   for (int i = 1; i <= pieces && !Stopped(); ++i) {
-    const double t = t0 + step * i;
-    const Vec3 next = c + u * std::cos(t) + v * std::sin(t);
+    const double nextCos = cosT * cs - sinT * sn;
+    sinT = sinT * cs + cosT * sn;
+    cosT = nextCos;
+    const Vec3 next = c + u * cosT + v * sinT;
     Line(previous, next);
     previous = next;
   }

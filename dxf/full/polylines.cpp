@@ -88,6 +88,36 @@ bool DrawLeader(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups
   return true;
 }
 
+// IMAGE and WIPEOUT: the frame of the picture, or its clip boundary (14/24,
+// in pixels: (-0.5, -0.5) is the corner at the insertion point, y downwards).
+bool DrawImageFrame(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g) {
+  std::vector<Vec3>& clip = d.Vertices;
+  clip.clear();
+  while (s.Next() && s.Code() != 0) {
+    if (s.Code() == 14) {
+      if (clip.size() < MostListed) clip.push_back({s.Real(), 0, 0});
+    } else if (s.Code() == 24) {
+      if (!clip.empty()) clip.back().Y = s.Real();
+    } else {
+      g.Take(s);
+    }
+  }
+  if (g.PaperSpace || !UseStyle(d, scope, g)) return false;
+  const Vec3 u = g.P[1], v = g.P[2];     // 11, 12: one pixel along and up
+  const double height = g.P[3].Y;        // 13: the size in pixels
+  auto world = [&](double px, double py) { return scope.ToWorld.Apply(g.P[0] + u * (px + 0.5) + v * (height - 0.5 - py)); };
+  if (clip.size() == 2) {  // a rectangle by two corners
+    const Vec3 a = clip[0], b = clip[1];
+    clip = {a, {b.X, a.Y, 0}, b, {a.X, b.Y, 0}};
+  }
+  if (clip.size() < 3) clip = {{-0.5, -0.5, 0}, {g.P[3].X - 0.5, -0.5, 0}, {g.P[3].X - 0.5, height - 0.5, 0}, {-0.5, height - 0.5, 0}};
+  for (std::size_t i = 0; i < clip.size(); ++i) {
+    const Vec3 a = clip[i], b = clip[(i + 1) % clip.size()];
+    d.Ink.Line(world(a.X, a.Y), world(b.X, b.Y));
+  }
+  return true;
+}
+
 bool DrawSpline(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups& g) {
   SplineData& spline = d.Spline;
   spline.Clear();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -33,6 +34,30 @@ const char* FindLowByte(const char* p) {
     // The lowest flag marks the first byte below 0Eh exactly.
     const std::uint64_t low = (word - Ones * 0x0E) & ~word & Highs;
     if (low) return p + __builtin_ctzll(low) / 8;
+  }
+}
+
+// The digits from P on, eight bytes at a time, into Value (Value * 10^n plus
+// theirs); returns the first byte that is no digit. The buffer's spare room
+// takes the reads past the line's end.
+const char* ReadDigits(const char* p, std::uint64_t& value, int& count) {
+  static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  for (;;) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, Word);
+    constexpr std::uint64_t Highs = 0xF0F0F0F0F0F0F0F0ull;
+    const std::uint64_t nibbles = (word & Highs) | (((word + 0x0606060606060606ull) & Highs) >> 4);
+    const std::uint64_t others = nibbles ^ 0x3333333333333333ull;  // nonzero bytes: no digit
+    const unsigned n = others ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
+    if (n == 0) return p;
+    std::uint64_t digits = (word - 0x3030303030303030ull) << (8 * (8 - n));
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+              (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    value = value * Scale[n] + (digits & 0xFFFFFFFFull);
+    p += n;
+    count += static_cast<int>(n);
+    if (n < 8 || count > 19) return p;
   }
 }
 
@@ -115,7 +140,7 @@ std::size_t DxfFileHandle::ReadAt(std::uint64_t offset, char* into, std::size_t 
 }
 
 GroupStream::GroupStream(std::size_t bufferSize)
-    : buffer_(new char[bufferSize + 2 * Word]), capacity_(bufferSize) {}
+    : buffer_(new char[bufferSize + 2 * Word]()), capacity_(bufferSize) {}
 
 void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   groups_ = 0;
@@ -204,15 +229,47 @@ bool GroupStream::Next() {
   return got;
 }
 
+// A code line as writers mostly write it, straight from the buffer: blanks,
+// up to five digits, blanks, its line end, with the byte after a CR in the
+// buffer. False (nothing consumed) for any other line.
+bool GroupStream::QuickCode(int& code) {
+  const char* const start = buffer_.get() + pos_;
+  const char* const end = buffer_.get() + fill_;
+  if (end - start < 16) return false;
+  const char* p = start;
+  while (*p == ' ') ++p;  // the stop mark ends every scan inside the buffer
+  const bool negative = *p == '-';
+  p += negative;
+  const char* const digits = p;
+  int value = 0;
+  while (static_cast<unsigned>(*p - '0') < 10 && p - digits < 6) value = value * 10 + (*p++ - '0');
+  if (p == digits) return false;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '\r') {
+    if (p + 1 >= end) return false;
+    p += p[1] == '\n' ? 2 : 1;
+  } else if (*p == '\n') {
+    if (p >= end) return false;
+    ++p;
+  } else {
+    return false;
+  }
+  code = negative ? -value : value;
+  pos_ = static_cast<std::size_t>(p - buffer_.get());
+  return true;
+}
+
 bool GroupStream::NextText() {
   if (skipRest_) SkipRestOfLine();
   groupOffset_ = bufferOffset_ + pos_;
-  std::string_view line;
-  if (!Line(line)) return false;
-  const std::string_view number = Trimmed(line);
   int code = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
-  if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
+  if (!QuickCode(code)) {
+    std::string_view line;
+    if (!Line(line)) return false;
+    const std::string_view number = Trimmed(line);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
+    if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
+  }
   if (skipRest_) SkipRestOfLine();
   std::string_view value;
   if (!Line(value)) return false;
@@ -310,6 +367,30 @@ bool GroupStream::NextBinary() {
 
 double GroupStream::Real() const {
   if (typed_) return value_;
+  // The common form first: sign, at most 19 digits with a point, no
+  // exponent; one correctly rounded division makes it exact.
+  {
+    const char* p = text_.data();
+    const char* const end = p + text_.size();
+    while (p < end && *p == ' ') ++p;
+    const bool negative = p < end && *p == '-';
+    p += negative || (p < end && *p == '+');
+    std::uint64_t mantissa = 0;
+    int count = 0, fraction = 0;
+    if (p < end) p = std::min(ReadDigits(p, mantissa, count), end);
+    if (p < end && *p == '.' && count <= 19) {
+      const int whole = count;
+      p = std::min(ReadDigits(p + 1, mantissa, count), end);
+      fraction = count - whole;
+    }
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\0')) ++p;
+    if (p == end && count > 0 && count <= 19 && mantissa <= (std::uint64_t{1} << 53)) {
+      static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+      const double m = static_cast<double>(mantissa) / Powers[fraction];
+      return negative ? -m : m;
+    }
+  }
   std::string_view text = Trimmed(text_);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;

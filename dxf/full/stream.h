@@ -70,6 +70,7 @@ class GroupStream {
 
  private:
   bool NextText();
+  bool QuickCode(int& code);
   bool NextBinary();
   // Makes Count more bytes from Pos on available; false at the end.
   bool Have(std::size_t count);

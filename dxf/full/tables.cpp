@@ -1,5 +1,6 @@
 #include "dxf/full/tables.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -45,9 +46,12 @@ std::uint16_t PatternOfDashes(const std::vector<double>& dashes) {
     at += std::abs(d);
   }
   if (mask == 0) mask = 0x80;
-  std::uint16_t best = 0xFF;
+  // A sequence with gaps never comes out solid, however short its gaps.
+  const bool gaps = std::any_of(dashes.begin(), dashes.end(), [](double d) { return d <= 0; });
+  std::uint16_t best = gaps ? 0xFC : 0xFF;
   int bestDistance = 99;
   for (std::uint16_t pattern : FixedPatterns) {
+    if (gaps && pattern == 0xFF) continue;
     for (int turn = 0; turn < 8; ++turn) {
       const unsigned turned = ((pattern << turn) | (pattern >> (8 - turn))) & 0xFF;
       const int distance = std::popcount(turned ^ mask);
@@ -63,8 +67,7 @@ void DrawingTables::Clear() {
   linetypes_.clear();
   blockIndex_.clear();
   blocks_.clear();
-  lastLayer_.clear();
-  last_ = nullptr;
+  recent_.fill({});
   unknown_ = FullLayer{};
 }
 
@@ -100,11 +103,14 @@ void DrawingTables::AddLayer(std::string_view name, int colour, std::int32_t tru
   const std::string& key = Key(name);
   if (const auto found = overrides_.find(key); found != overrides_.end()) layer.Colour = found->second;
   layers_.emplace(key, layer);
-  last_ = nullptr;
+  recent_.fill({});
 }
 
 const FullLayer& DrawingTables::Layer(std::string_view name) {
-  if (last_ && lastLayer_ == name) return *last_;
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  Recent& recent = recent_[hash % recent_.size()];
+  if (recent.Layer && recent.Name == name) return *recent.Layer;
   const std::string& key = Key(name);
   auto found = layers_.find(key);
   if (found == layers_.end()) {
@@ -117,9 +123,9 @@ const FullLayer& DrawingTables::Layer(std::string_view name) {
     }
     found = layers_.emplace(key, layer).first;
   }
-  lastLayer_.assign(name);
-  last_ = &found->second;
-  return *last_;
+  recent.Name.assign(name);
+  recent.Layer = &found->second;
+  return found->second;
 }
 
 void DrawingTables::AddLinetype(std::string_view name, const std::vector<double>& dashes) {

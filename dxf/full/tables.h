@@ -4,6 +4,7 @@
 // names are compared without regard to the case of ASCII letters.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,8 +64,13 @@ class DrawingTables {
   std::unordered_map<std::string, std::uint16_t> linetypes_;
   std::unordered_map<std::string, std::size_t> blockIndex_;
   std::vector<BlockEntry> blocks_;
-  std::string lastLayer_;
-  FullLayer* last_ = nullptr;
+  // Recent look-ups by the name as written, so that most entities find
+  // their layer without forming a key.
+  struct Recent {
+    std::string Name;
+    const FullLayer* Layer = nullptr;
+  };
+  std::array<Recent, 16> recent_{};
   FullLayer unknown_;
 };
 

@@ -124,10 +124,20 @@ void TextDecoder::Decode(std::string_view raw, std::u32string& out) const {
   }
 }
 
-std::string TextDecoder::Text(std::string_view raw) const {
+void TextDecoder::Text(std::string_view raw, std::string& out) const {
+  out.clear();
+  // Plain ASCII without codes stands as it is.
+  bool plain = raw.size() < LongestText;
+  for (const char c : raw) {
+    const auto byte = static_cast<unsigned char>(c);
+    plain = plain && byte >= 0x20 && byte < 0x7F && c != '%' && c != '\\';
+  }
+  if (plain) {
+    out.assign(raw);
+    return;
+  }
   std::u32string s;
   Decode(raw, s);
-  std::string out;
   for (std::size_t i = 0; i < s.size();) {
     char32_t ch = 0;
     if (PercentCode(s, i, ch) || UnicodeEscape(s, i, ch)) {
@@ -136,7 +146,6 @@ std::string TextDecoder::Text(std::string_view raw) const {
     }
     out += ToCp437Char(s[i++]);
   }
-  return out;
 }
 
 std::vector<std::string> TextDecoder::MTextLines(std::string_view raw) const {

@@ -18,8 +18,8 @@ class TextDecoder {
   void UseUtf8() { utf8_ = true; }
   void Reset();
 
-  // A TEXT or ATTRIB value in code page 437.
-  std::string Text(std::string_view raw) const;
+  // A TEXT or ATTRIB value in code page 437, into Out.
+  void Text(std::string_view raw, std::string& out) const;
   // An MTEXT value as its plain lines in code page 437.
   std::vector<std::string> MTextLines(std::string_view raw) const;
 

@@ -62,7 +62,8 @@ bool DrawTextEntity(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGr
   ReadGroups(s, g);
   if (g.PaperSpace || (attribute && (g.I[10] & 1))) return false;  // 70 bit 0: an invisible attribute
   if (!UseStyle(d, scope, g)) return false;
-  const std::string text = d.Texts.Text(g.Text);
+  std::string& text = d.TextBuffer;
+  d.Texts.Text(g.Text, text);
   TextPlace place;
   place.Height = g.R[0];                               // 40
   place.Width = g.R[1] > 0 ? g.R[1] : 1;               // 41
