@@ -14,6 +14,9 @@ import sys
 
 import ezdxf
 
+# The same run writes the same bytes: no creation time, no random GUIDs.
+ezdxf.options.write_fixed_meta_data_for_testing = True
+
 BLOCKS = 300
 SHEET = 10000.0  # the sheet is SHEET x SHEET drawing units
 

@@ -44,6 +44,9 @@ import random
 import sys
 
 import ezdxf
+
+# The same run writes the same bytes: no creation time, no random GUIDs.
+ezdxf.options.write_fixed_meta_data_for_testing = True
 from ezdxf import colors, path as ezpath
 from ezdxf.math import Vec3, OCS
 
@@ -376,7 +379,11 @@ def texts(name, version, codepage=None):
     f.check('extent', vga_of_aci(4), *box(70, 64, 96, 76), vga_of_aci(4), *box(70, 64, 80, 76), 'x', 0.5, 0, 0.6)
     # ALIGNED (between two points, height scaled) and FIT (height kept).
     m.add_text('HHH', dxfattribs={'height': h, 'color': 5}).set_placement((60, 62), (95, 62), align=ezdxf.enums.TextEntityAlignment.FIT)
-    f.check('inkbox', vga_of_aci(5), *box(55, 60, 99, 68), 60, 62, 95, 62 + h, 1.2)
+    # (the advance of the letters is stretched over 60..95, their side
+    # bearings with it: the ink is centred, far wider than the natural 11.4)
+    f.check('inkbox', vga_of_aci(5), *box(55, 60, 99, 68), '*', 62, '*', 62 + h, 1.0)
+    f.check('extent', vga_of_aci(5), *box(55, 60, 99, 68), vga_of_aci(5), *box(55, 60, 77.5, 68), 'x', 0.5, 0, 0.6)
+    f.check('extent', vga_of_aci(5), *box(55, 60, 99, 68), vga_of_aci(5), *box(55, 60, 99, 68), 'x', 0, 32, 4.5)
     # Rotation 90: up from the insertion point.
     m.add_text('HHH', dxfattribs={'height': h, 'color': 6, 'rotation': 90}).set_placement((10, 30))
     f.check('inkbox', vga_of_aci(6), *box(2, 28, 12, 60), 10 - h, 30, 10, '*', 1.0)

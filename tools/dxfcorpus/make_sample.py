@@ -15,6 +15,9 @@ import sys
 
 import ezdxf
 
+# The same run writes the same bytes: no creation time, no random GUIDs.
+ezdxf.options.write_fixed_meta_data_for_testing = True
+
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..', 'resources',
                                                           'drawings', 'WERKHALL.DXF')
 
