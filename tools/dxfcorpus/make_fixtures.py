@@ -42,8 +42,13 @@ import math
 import os
 import random
 import sys
+import uuid
 
-import ezdxf
+# GUIDs (of solids) from a seeded source, so that a run writes the same bytes.
+_guids = random.Random(14)
+uuid.uuid4 = lambda: uuid.UUID(int=_guids.getrandbits(128), version=4)
+
+import ezdxf  # noqa: E402
 
 # The same run writes the same bytes: no creation time, no random GUIDs.
 ezdxf.options.write_fixed_meta_data_for_testing = True
@@ -335,14 +340,8 @@ def geometry(name, version):
         assert len(sp3.control_points) == 0  # fit points only
         for q in [o + (2, 10), o + (7, 17), o + (13, 3), o + (18, 10)]:
             f.check('ink', q.x, q.y, vga_of_aci(5))  # a fit spline passes its fit points
-    f.save(('', '-crlf') if version in ('R12', 'R2000') else ('',))
-    if version in ('R2000', 'R2018'):
-        f.name = name  # the binary form of the same drawing
-        f.doc.saveas(os.path.join(OUT, name + '-bin.dxf'), fmt='bin')
-        with open(os.path.join(OUT, name + '.expect')) as ex:
-            lines = ex.read().split('\n', 1)
-        with open(os.path.join(OUT, name + '.expect'), 'w') as ex:
-            ex.write(lines[0] + ' ' + name + '-bin.dxf\n' + lines[1])
+    # Binary: 1-byte group codes in R12, 2-byte ones from R2000 on.
+    f.save(('', '-crlf', '-bin') if version in ('R12', 'R2000') else ('', '-bin') if version == 'R2018' else ('',))
     return f
 
 
@@ -426,7 +425,8 @@ def texts(name, version, codepage=None):
         m.add_mtext('AB\\PCD', dxfattribs={'char_height': h, 'color': 2, 'insert': (20, 100 - 1), 'attachment_point': 1})
         # (top left at the frame's top edge row)
         f.check('inkbox', vga_of_aci(2), *box(18, 84, 40, 99.5), 20, 99 - h - 5 / 3 * h, '*', 99, 1.5)
-    f.save(('',))
+    # UTF-8 texts in the binary form too.
+    f.save(('', '-bin') if version == 'R2007' else ('',))
     return f
 
 
