@@ -33,7 +33,7 @@ void Start() {
   UseDriverTable(VdiBind(DriverHost()));
   DrvInit();
   SetViewport(0, 22, 639, 479);
-  SetPrimitiveCap(200000);  // a cut drawing is tested, and each input stays quick
+  SetPrimitiveCap(20000);  // a cut drawing is tested, and each input stays quick
 }
 
 }  // namespace
@@ -44,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile("input.dxf", data, size);
   for (const DxfReading reading : {DxfReading::Strict, DxfReading::Full}) {
     SetDxfReading(reading);
+    // The full reading fits every drawing to its area: a small one keeps
+    // the pixel work of each input low.
+    if (reading == DxfReading::Full) SetViewport(0, 22, 159, 141);
+    else SetViewport(0, 22, 639, 479);
     ClearViewport();
     const std::uint8_t result = DrawDxfFile(fuzz::DosPath("input.dxf"));
     if (result != DxfDrawn && result != DxfUnreadable) std::abort();  // the file is always there

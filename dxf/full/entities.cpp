@@ -48,6 +48,7 @@ struct PolylineWalk {
   Transform ToWorld;
   Vec3 First, Previous;
   double PreviousBulge = 0;
+  double Elevation = 0;  // of a 2-D polyline: its 30 group
   long Count = 0;
 };
 
@@ -85,6 +86,7 @@ bool StartPolyline(FullDrawing& d, const Scope& scope, EntityGroups& g, Polyline
   p.M = static_cast<int>(g.I[11]);
   p.N = static_cast<int>(g.I[12]);
   p.ToWorld = (p.Flags & (8 | 16 | 64)) ? scope.ToWorld : ObjectToWorld(scope, g);
+  p.Elevation = g.P[0].Z;
   p.Visible = !g.PaperSpace && UseStyle(d, scope, g);
   d.Vertices.clear();
   return p.Visible;
@@ -94,7 +96,7 @@ bool AddVertex(FullDrawing& d, const EntityGroups& g, PolylineWalk& p) {
   if (!p.Open || !p.Visible) return false;
   const int flags = static_cast<int>(g.I[10]);
   Vec3 at = g.P[0];
-  if (!(p.Flags & (8 | 16 | 64))) at.Z = 0;  // a 2-D polyline lies at its elevation
+  if (!(p.Flags & (8 | 16 | 64))) at.Z = p.Elevation;  // a 2-D polyline lies at its elevation
   if (IsFaces(p)) {
     if (flags & 64) {  // a position
       if (d.Vertices.size() < MostListed) d.Vertices.push_back(g.P[0]);
@@ -335,6 +337,7 @@ void BulgeSegment(Pen& pen, const Transform& t, Vec3 a, Vec3 b, double bulge) {
 void WalkEntities(FullDrawing& d, GroupStream& s, const Scope& scope) {
   EntityGroups& g = d.Groups[static_cast<std::size_t>(scope.Depth)];
   PolylineWalk polyline;
+  bool attributes = false;  // an INSERT's attributes follow, up to their SEQEND
   const bool counting = CountingDxfKinds() && d.Ink.PassMode() == Pen::Mode::Draw;
   std::string kindName;
   while (!d.Ink.Stopped() && !s.Ended()) {
@@ -358,7 +361,10 @@ void WalkEntities(FullDrawing& d, GroupStream& s, const Scope& scope) {
       case Kind::Leader: drawn = DrawLeader(d, s, scope, g); break;
       case Kind::Image:
       case Kind::Wipeout: drawn = DrawImageFrame(d, s, scope, g); break;
-      case Kind::Insert: drawn = DrawInsert(d, s, scope, g, false); break;
+      case Kind::Insert:
+        drawn = DrawInsert(d, s, scope, g, false);
+        attributes = g.I[6] == 1;  // 66
+        break;
       case Kind::Dimension: drawn = DrawInsert(d, s, scope, g, true); break;
       case Kind::Polyline:
         ReadGroups(s, g);
@@ -370,7 +376,8 @@ void WalkEntities(FullDrawing& d, GroupStream& s, const Scope& scope) {
         break;
       case Kind::SeqEnd:
         ReadGroups(s, g);
-        drawn = polyline.Open;
+        drawn = polyline.Open || attributes;
+        attributes = false;
         FinishPolyline(d, polyline);
         break;
       case Kind::Other: ReadGroups(s, g); break;

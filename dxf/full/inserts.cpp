@@ -111,7 +111,9 @@ bool DrawInsert(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups
         pen.SwapExtents(all);
         continue;
       }
-      if (own && !pen.CanSee(Placed(*own, inner.ToWorld))) continue;
+      // A copy wholly outside the view is passed over (a block without
+      // extents, of XLINEs only say, never is).
+      if (own && !own->Empty() && !pen.CanSee(Placed(*own, inner.ToWorld))) continue;
       WalkBlock(d, *block, inner);
     }
   }

@@ -271,9 +271,10 @@ bool GroupStream::NextText() {
     if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
   }
   if (skipRest_) SkipRestOfLine();
+  code_ = code;
+  if (TypeOf(code) == ValueType::Real && QuickReal()) return true;
   std::string_view value;
   if (!Line(value)) return false;
-  code_ = code;
   text_ = value;
   if (code == 0) text_ = Trimmed(text_);
   return true;
@@ -294,6 +295,48 @@ void GroupStream::SkipRestOfLine() {
     if (*at == '\r' && Have(1) && buffer_[pos_] == '\n') ++pos_;
     return;
   }
+}
+
+// A real's value line as writers mostly write it, parsed straight from the
+// buffer in the pass that finds its end: blanks, a sign, at most 19 digits
+// with a point, its line end (and the byte after a CR) in the buffer. False
+// (nothing consumed) for any other line.
+bool GroupStream::QuickReal() {
+  const char* const start = buffer_.get() + pos_;
+  const char* const end = buffer_.get() + fill_;
+  if (end - start < 48) return false;
+  const char* p = start;
+  while (*p == ' ') ++p;
+  const bool negative = *p == '-';
+  p += negative || *p == '+';
+  std::uint64_t mantissa = 0;
+  int count = 0;
+  p = ReadDigits(p, mantissa, count);
+  int fraction = 0;
+  if (*p == '.' && count <= 19) {
+    const int whole = count;
+    p = ReadDigits(p + 1, mantissa, count);
+    fraction = count - whole;
+  }
+  if (count == 0 || count > 19 || mantissa > (std::uint64_t{1} << 53) || p >= end) return false;
+  const char* const stop = p;
+  if (*p == '\r') {
+    if (p + 1 >= end) return false;
+    p += p[1] == '\n' ? 2 : 1;
+  } else if (*p == '\n') {
+    ++p;
+  } else {
+    return false;
+  }
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  const double m = static_cast<double>(mantissa) / Powers[fraction];
+  value_ = negative ? -m : m;
+  integer_ = 0;
+  typed_ = true;
+  text_ = std::string_view(start, static_cast<std::size_t>(stop - start));
+  pos_ = static_cast<std::size_t>(p - buffer_.get());
+  return true;
 }
 
 bool GroupStream::NextBinary() {

@@ -71,6 +71,7 @@ class GroupStream {
  private:
   bool NextText();
   bool QuickCode(int& code);
+  bool QuickReal();
   bool NextBinary();
   // Makes Count more bytes from Pos on available; false at the end.
   bool Have(std::size_t count);

@@ -48,6 +48,33 @@ TEST(FullDrawingTest, TheViewFitsTheExtents) {
   EXPECT_EQ(frame[1].x1, 98);
 }
 
+TEST(FullDrawingTest, WhatStaysOutOfTheExtents) {
+  // XLINE and RAY (also inside a block) are cut at the window; paper space
+  // and a frozen layer are neither drawn nor counted: the frame keeps its place.
+  const std::string tables = Lf({"0", "TABLE", "2", "LAYER", "70", "1", "0", "LAYER", "2", "ICE", "70", "1", "62", "1",
+                                 "6", "CONTINUOUS", "0", "ENDTAB"});
+  const std::string blocks = fulltest::Block("RAYS", Lf({"0", "RAY", "8", "0", "62", "2", "10", "0", "20", "0", "11", "0",
+                                                         "21", "1"}));
+  const auto drawn = DrawFull(Drawing(Lf({"0", "XLINE", "8", "0", "62", "1", "10", "50", "20", "50", "11", "1", "21", "1",
+                                          "0", "INSERT", "8", "0", "2", "RAYS", "10", "50", "20", "50", "0", "LINE", "8",
+                                          "0", "67", "1", "10", "1000", "20", "1000", "11", "2000", "21", "2000", "0",
+                                          "CIRCLE", "8", "ICE", "10", "-500", "20", "0", "40", "5"}),
+                                      blocks, tables));
+  const auto frame = LinesOf(drawn.Calls, 15);
+  ASSERT_EQ(frame.size(), 4u);
+  EXPECT_EQ(frame[0].x1, 2);
+  EXPECT_EQ(frame[0].y1, 98);
+  const auto xline = LinesOf(drawn.Calls, 4);
+  ASSERT_EQ(xline.size(), 1u);  // one line through the view, corner to corner
+  EXPECT_EQ(std::min(xline[0].x1, xline[0].x2), 0);
+  EXPECT_EQ(std::max(xline[0].x1, xline[0].x2), 100);
+  const auto ray = LinesOf(drawn.Calls, 14);
+  ASSERT_EQ(ray.size(), 1u);  // from the block's base upwards to the edge
+  EXPECT_EQ(ray[0].x1, 50);
+  EXPECT_EQ(ray[0].y1, 50);
+  EXPECT_EQ(ray[0].y2, 0);
+}
+
 TEST(FullDrawingTest, ObjectSystemsMirrorArcsAndCircles) {
   // An arc of 0..90 degrees about (-30, 50) seen from below (extrusion
   // 0, 0, -1) is the arc of 90..180 degrees about (30, 50) seen from above.
@@ -106,6 +133,7 @@ TEST(FullDrawingTest, TextStandsOnItsPlaceByItsAlignment) {
     std::string Groups;
     double Left, Bottom;  // in drawing units, of the ink's box
   };
+  dxftest::UseProgramFont();
   const double width = StrokeTextWidth("HH") * 10.0 / 32;
   const std::vector<Case> cases = {
       {"left on the baseline", Lf({"10", "40", "20", "40"}), 40, 40},

@@ -1,0 +1,100 @@
+// dxfshot's --reading and --stats, run as a program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/dxf/full/full_test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fulltest::Lf;
+
+struct ShotRun {
+  int Status = -1;
+  std::string Output;
+};
+
+ShotRun Dxfshot(const std::string& arguments) {
+  const std::string command = "'" + std::string(PROGRAM_DIR) + "/dxfshot' " + arguments + " 2>/dev/null";
+  ShotRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, pipe)) run.Output += chunk;
+  const int status = pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string Host(const std::string& name) { return "'" + (dxftest::TempDir() / name).string() + "'"; }
+
+TEST(DxfshotReadingTest, StatsCountKindsInTheReadingInForce) {
+  // LF line ends; a block of two lines inserted twice, an invisible and a
+  // visible attribute, a solid body that is never drawn, a paper-space line.
+  const std::string blocks = fulltest::Block("TWO", Lf({"0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "0",
+                                                        "0", "LINE", "8", "0", "10", "0", "20", "1", "11", "1", "21", "1"}));
+  const std::string entities =
+      Lf({"0", "INSERT", "8", "0", "66", "1", "2", "TWO", "10", "10", "20", "10", "0", "ATTRIB", "8", "0", "10", "10",
+          "20", "20", "40", "2", "1", "Wert", "2", "TAG", "70", "0", "0", "ATTRIB", "8", "0", "10", "10", "20", "30", "40",
+          "2", "1", "Geheim", "2", "HIDDEN", "70", "1", "0", "SEQEND", "8", "0", "0", "INSERT", "8", "0", "2", "TWO", "10",
+          "20", "20", "10", "0", "3DSOLID", "8", "0", "0", "LINE", "8", "0", "67", "1", "10", "0", "20", "0", "11", "5",
+          "21", "5"});
+  dxftest::WriteFile("stats.dxf", fulltest::Drawing(entities, blocks));
+  const ShotRun full = Dxfshot("--reading=FULL --stats " + Host("stats.dxf"));
+  EXPECT_EQ(full.Status, 0);
+  EXPECT_EQ(full.Output,
+            "3DSOLID drawn 0 skipped 1\n"
+            "ATTRIB drawn 1 skipped 1\n"
+            "INSERT drawn 2 skipped 0\n"
+            "LINE drawn 8 skipped 1\n"  // the frame, twice two in the block, the paper-space one skipped
+            "SEQEND drawn 1 skipped 0\n");
+  // The strict reading cannot read LF line ends: nothing is counted, status 2.
+  const ShotRun strict = Dxfshot("--stats --reading=strict " + Host("stats.dxf"));
+  EXPECT_EQ(strict.Status, 2);
+  EXPECT_EQ(strict.Output, "");
+  // In CR LF, the strict reading counts what its readers take (an ARC with a
+  // colour group is not among them).
+  std::string crlf;
+  for (const char c : fulltest::Drawing(Lf({"0", "CIRCLE", "8", "0", "62", "1", "10", "5", "20", "5", "40", "1", "0", "ARC",
+                                            "8", "0", "62", "1", "10", "5", "20", "5", "40", "1", "50", "0", "51", "90"}),
+                                        blocks))
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  dxftest::WriteFile("crlf.dxf", crlf);
+  const ShotRun classic = Dxfshot("--reading=STRICT --stats " + Host("crlf.dxf"));
+  EXPECT_EQ(classic.Status, 0);
+  EXPECT_EQ(classic.Output, "ARC drawn 0 skipped 1\nCIRCLE drawn 1 skipped 0\nLINE drawn 4 skipped 0\n");
+}
+
+TEST(DxfshotReadingTest, ReadingOptionAndWrongCalls) {
+  dxftest::WriteFile("lf.dxf", fulltest::Drawing(""));
+  const fs::path png = dxftest::TempDir() / "reading.png";
+  struct Case {
+    const char* Name;
+    std::string Arguments;
+    int Status;
+    bool Picture;
+  };
+  const std::vector<Case> cases = {
+      {"full reads LF line ends", "--reading=FULL " + Host("lf.dxf") + " '" + png.string() + "'", 0, true},
+      {"the shipped configuration reads FULL", Host("lf.dxf") + " '" + png.string() + "' 100 80", 0, true},
+      {"strict does not", "--reading=STRICT " + Host("lf.dxf") + " '" + png.string() + "'", 2, true},
+      {"a missing file", "--reading=FULL --stats " + Host("none.dxf"), 1, false},
+      {"an unknown reading", "--reading=LOOSE " + Host("lf.dxf") + " '" + png.string() + "'", 3, false},
+      {"an unknown option", "--fast " + Host("lf.dxf") + " '" + png.string() + "'", 3, false},
+      {"stats with a picture name", "--stats " + Host("lf.dxf") + " '" + png.string() + "'", 3, false},
+      {"stats without a drawing", "--stats", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(png);
+    EXPECT_EQ(Dxfshot(c.Arguments).Status, c.Status);
+    EXPECT_EQ(fs::exists(png), c.Picture);
+  }
+}
+
+}  // namespace
