@@ -23,10 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifndef STRICT_READING
-#define STRICT_READING " --reading=STRICT "
-#endif
-
 const fs::path CorpusDir = fs::path(SOURCE_DIR) / "tests" / "dxf" / "corpus";
 constexpr int Width = 401, Height = 401;  // a square area: both axes at one scale
 
@@ -46,7 +42,12 @@ ShellRun Shell(const std::string& command) {
   return run;
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
 
 std::string Dxfshot() { return Quoted(fs::path(PROGRAM_DIR) / "dxfshot"); }
 
@@ -298,12 +299,11 @@ void Check(const Result& r, const std::vector<std::string>& w, const std::string
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 120; ++x) inked = inked || r.Picture.At(x, y) != r.Picture.Background;
     EXPECT_TRUE(inked) << "no note in the top-left corner";
-  } else if (kind == "nolog") {
   } else if (kind == "logtext") {
     const std::string text = line.substr(line.find(' ') + 1);
     EXPECT_NE(r.Log.find(text), std::string::npos);
   } else {
-    ADD_FAILURE() << "unknown check";
+    ADD_FAILURE() << "unknown check";  // "nolog" was taken before the drawing
   }
 }
 
@@ -340,11 +340,10 @@ TEST_P(CorpusTest, FullReadingDrawsWhatTheDrawingHolds) {
   std::getline(in, line);
   const bool withLog = line != "nolog";
   in.seekg(checksStart);
-  const Result drawn = Draw(CorpusDir / fixture.Drawing, "FULL", withLog);
-  ASSERT_EQ(drawn.Status, 0);
-  ASSERT_EQ(drawn.StatsStatus, 0);
-  ASSERT_EQ(drawn.Picture.W, Width);
-  Result r = drawn;
+  Result r = Draw(CorpusDir / fixture.Drawing, "FULL", withLog);
+  ASSERT_EQ(r.Status, 0);
+  ASSERT_EQ(r.StatsStatus, 0);
+  ASSERT_EQ(r.Picture.W, Width);
   if (!withLog) {
     // The frame (0, 0)..(100, 100) placed by the view's formula: fitted with
     // a margin of 2.5 % on each side, centred.
@@ -355,7 +354,7 @@ TEST_P(CorpusTest, FullReadingDrawsWhatTheDrawingHolds) {
   std::vector<std::pair<std::string, std::vector<std::string>>> checks;
   while (std::getline(in, line)) {
     const std::vector<std::string> words = Words(line);
-    if (words.empty() || words[0][0] == '#') continue;
+    if (words.empty() || words[0][0] == '#' || words[0] == "nolog") continue;
     if (words[0] == "frame") {
       // The frame's Line records (colour 15) give the mapping.
       double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
@@ -396,7 +395,8 @@ std::uint64_t PixelHash(const fs::path& path) {
 }
 
 // The strict reading of the same drawings: the results and pixels it gave
-// before the full reading was written.
+// before the full reading was written (tests/dxf/corpus/strict.inc). A
+// drawing new to the corpus fails here with the line to add to that file.
 TEST(CorpusStrictTest, StrictReadingKeepsItsResults) {
   struct Case {
     const char* Drawing;
@@ -410,7 +410,7 @@ TEST(CorpusStrictTest, StrictReadingKeepsItsResults) {
   for (const Fixture& fixture : Fixtures()) {
     SCOPED_TRACE(fixture.Drawing);
     fs::remove(png);
-    const ShellRun run = Shell(Dxfshot() + STRICT_READING + Quoted(CorpusDir / fixture.Drawing) + " " + Quoted(png) +
+    const ShellRun run = Shell(Dxfshot() + " --reading=STRICT " + Quoted(CorpusDir / fixture.Drawing) + " " + Quoted(png) +
                                " " + std::to_string(Width) + " " + std::to_string(Height));
     const auto known = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return fixture.Drawing == c.Drawing; });
     std::ostringstream entry;
