@@ -34,40 +34,25 @@ for p in $packages; do
     png="$out/png/$n.png"
     status=0
     timeout 60 "$shot" --reading="$reading" "$file" "$png" >/dev/null 2>&1 || status=$?
-    # Ink: more than one colour in the picture (the cleared area is one).
+    # Ink: a pixel other than colour 0, the cleared area's. dxfshot writes
+    # palette PNGs; the image data are all zero (whatever the row filters)
+    # exactly when every pixel is colour 0.
     ink=0
     if [ -f "$png" ] && python3 - "$png" <<'EOF'
-import sys, zlib, struct
+import struct, sys, zlib
 data = open(sys.argv[1], 'rb').read()
-pos, idat, width, height, depth, ctype = 8, b'', 0, 0, 0, 0
+pos, idat, width, depth = 8, b'', 0, 8
 while pos < len(data):
     length, kind = struct.unpack('>I4s', data[pos:pos + 8])
     body = data[pos + 8:pos + 8 + length]
     if kind == b'IHDR':
-        width, height, depth, ctype = struct.unpack('>IIBB', body[:10])
+        width, _, depth = struct.unpack('>IIB', body[:9])
     elif kind == b'IDAT':
         idat += body
     pos += 12 + length
 raw = zlib.decompress(idat)
-bpp = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[ctype] * max(depth // 8, 1)
-stride = (width * {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[ctype] * depth + 7) // 8
-rows, prev = set(), bytearray(stride)
-at = 0
-for y in range(height):
-    f = raw[at]; line = bytearray(raw[at + 1:at + 1 + stride]); at += 1 + stride
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b = prev[i]; c = prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.add(bytes(line)); prev = line
-    if len(rows) > 1 or len(set(line)) > 1:
-        sys.exit(0)
-sys.exit(1)
+stride = (width * depth + 7) // 8 + 1
+sys.exit(0 if any(raw[at + 1:at + stride].strip(b'\0') for at in range(0, len(raw), stride)) else 1)
 EOF
     then ink=1; fi
     rm -f "$png"
