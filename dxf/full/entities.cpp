@@ -106,7 +106,7 @@ bool AddVertex(FullDrawing& d, const EntityGroups& g, PolylineWalk& p) {
     std::array<long, 4> corner{};
     int corners = 0;
     for (int k = 0; k < 4; ++k)
-      if (g.I[11 + k] != 0) corner[corners++] = static_cast<long>(g.I[11 + k]);
+      if (g.I[11 + k] != 0) corner[corners++] = static_cast<long>(std::clamp<std::int64_t>(g.I[11 + k], -1000000000, 1000000000));
     for (int k = 0; k < corners; ++k) {
       const long from = corner[k], to = corner[(k + 1) % corners];
       const auto a = static_cast<std::size_t>(std::labs(from) - 1), b = static_cast<std::size_t>(std::labs(to) - 1);

@@ -95,8 +95,12 @@ bool DrawInsert(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups
   const Transform plane = ObjectToWorld(scope, g);
   const Box* own = block->Boxed ? &block->Extents : nullptr;
   if (extents) own = &BlockExtents(d, *block, inner.Depth);
-  for (long row = 0; row < rows && !pen.Stopped(); ++row) {
-    for (long column = 0; column < columns && !pen.Stopped(); ++column) {
+  // The copies lie on a lattice, so in the extents pass the four corner
+  // copies span the box of them all: the step goes from the first row
+  // (column) straight to the last.
+  auto next = [&](long at, long count) { return extents && at == 0 && count > 1 ? count - 1 : at + 1; };
+  for (long row = 0; row < rows && !pen.Stopped(); row = next(row, rows)) {
+    for (long column = 0; column < columns && !pen.Stopped(); column = next(column, columns)) {
       pen.Spend(1);
       Transform local;
       local.Axis[0] = {sx * c, sx * sn, 0};

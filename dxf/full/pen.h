@@ -45,6 +45,7 @@ class Pen {
 
   bool Stopped() const { return count_ >= cap_; }
   bool Cut() const { return cut_; }
+  long Count() const { return count_; }
   const Box& Extents() const { return box_; }
   // Drawing units per pixel of the drawing pass (1 in the extents pass).
   double UnitsPerPixel() const { return mode_ == Mode::Draw && scale_ > 0 ? 1 / scale_ : 1; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -40,7 +41,7 @@ const char* FindLowByte(const char* p) {
 // The digits from P on, eight bytes at a time, into Value (Value * 10^n plus
 // theirs); returns the first byte that is no digit. The buffer's spare room
 // takes the reads past the line's end.
-const char* ReadDigits(const char* p, std::uint64_t& value, int& count) {
+[[gnu::always_inline]] inline const char* ReadDigits(const char* p, std::uint64_t& value, int& count) {
   static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   for (;;) {
     std::uint64_t word = 0;
@@ -63,8 +64,8 @@ const char* ReadDigits(const char* p, std::uint64_t& value, int& count) {
 
 enum class ValueType : std::uint8_t { String, Real, Int16, Int32, Int64, Bool, Chunk };
 
-// The type of a binary value by its group code.
-ValueType TypeOf(int code) {
+// The type of a value by its group code.
+ValueType TypeByRanges(int code) {
   if (code >= 0 && code <= 9) return ValueType::String;
   if (code >= 10 && code <= 59) return ValueType::Real;
   if (code >= 60 && code <= 79) return ValueType::Int16;
@@ -86,6 +87,17 @@ ValueType TypeOf(int code) {
   if (code >= 1060 && code <= 1070) return ValueType::Int16;
   if (code == 1071) return ValueType::Int32;
   return ValueType::String;
+}
+
+// TypeByRanges for the codes 0..1071 at one look.
+const std::array<ValueType, 1072> TypeTable = [] {
+  std::array<ValueType, 1072> table{};
+  for (int code = 0; code < 1072; ++code) table[static_cast<std::size_t>(code)] = TypeByRanges(code);
+  return table;
+}();
+
+ValueType TypeOf(int code) {
+  return code >= 0 && code < 1072 ? TypeTable[static_cast<std::size_t>(code)] : TypeByRanges(code);
 }
 
 template <typename T>
@@ -145,6 +157,7 @@ GroupStream::GroupStream(std::size_t bufferSize)
 void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   groups_ = 0;
   ended_ = false;
+  skipRest_ = false;
   code_ = 0;
   text_ = {};
   if (file_ == &file && generation_ == file.Generation() && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
@@ -300,7 +313,9 @@ void GroupStream::SkipRestOfLine() {
 // A real's value line as writers mostly write it, parsed straight from the
 // buffer in the pass that finds its end: blanks, a sign, at most 19 digits
 // with a point, its line end (and the byte after a CR) in the buffer. False
-// (nothing consumed) for any other line.
+// (nothing consumed) for any other line. Beyond 2^53 the mantissa is
+// rounded before the division: within two units in the last place, far
+// below what a drawing shows.
 bool GroupStream::QuickReal() {
   const char* const start = buffer_.get() + pos_;
   const char* const end = buffer_.get() + fill_;
@@ -318,7 +333,7 @@ bool GroupStream::QuickReal() {
     p = ReadDigits(p + 1, mantissa, count);
     fraction = count - whole;
   }
-  if (count == 0 || count > 19 || mantissa > (std::uint64_t{1} << 53) || p >= end) return false;
+  if (count == 0 || count > 19 || p >= end) return false;
   const char* const stop = p;
   if (*p == '\r') {
     if (p + 1 >= end) return false;
@@ -411,7 +426,7 @@ bool GroupStream::NextBinary() {
 double GroupStream::Real() const {
   if (typed_) return value_;
   // The common form first: sign, at most 19 digits with a point, no
-  // exponent; one correctly rounded division makes it exact.
+  // exponent: one division (as in QuickReal).
   {
     const char* p = text_.data();
     const char* const end = p + text_.size();
@@ -427,7 +442,7 @@ double GroupStream::Real() const {
       fraction = count - whole;
     }
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\0')) ++p;
-    if (p == end && count > 0 && count <= 19 && mantissa <= (std::uint64_t{1} << 53)) {
+    if (p == end && count > 0 && count <= 19) {
       static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
       const double m = static_cast<double>(mantissa) / Powers[fraction];

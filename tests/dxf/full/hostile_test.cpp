@@ -99,8 +99,11 @@ TEST(FullHostileTest, ARedrawBeyondTheCapStopsWithANote) {
   const std::string blocks = Block("DOT", Lf({"0", "POINT", "8", "0", "62", "1", "10", "0", "20", "0"}));
   const std::string minsert = Lf({"0", "INSERT", "8", "0", "2", "DOT", "10", "0", "20", "0", "70", "10000", "71",
                                   "10000", "44", "0.01", "45", "0.01"});
+  const std::string endless = Lf({"0", "INSERT", "8", "0", "2", "DOT", "10", "0", "20", "0", "70", "9223372036854775807",
+                                  "71", "9223372036854775807", "44", "1e300", "45", "-1e300"});
   SetPrimitiveCap(5000);
   const dxftest::Drawn cut = DrawFull(Drawing(minsert, blocks));
+  EXPECT_EQ(CutNotes(DrawFull(Drawing(endless, blocks))), 1);
   const dxftest::Drawn whole = DrawFull(Drawing(RedLine(50)));
   SetPrimitiveCap(MostPrimitives);
   EXPECT_EQ(cut.Result, DxfDrawn);
