@@ -7,6 +7,14 @@ a few hundred blocks, hatches.
 
 Needs Debian's python3-ezdxf. The same arguments give the same file.
 """
+import os as _os
+import sys as _sys
+
+# Sets (the CLASSES of a drawing) iterate in the order of their hashes: fixed.
+if _os.environ.get('PYTHONHASHSEED') != '0':
+    _os.environ['PYTHONHASHSEED'] = '0'
+    _os.execv(_sys.executable, [_sys.executable] + _sys.argv)
+
 import io
 import math
 import random

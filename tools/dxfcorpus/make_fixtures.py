@@ -38,6 +38,14 @@ and one check a line, in drawing units, colours as screen colours 0..15:
   note                           the redraw was cut: ink in the top-left
                                  corner, where the note stands
 """
+import os as _os
+import sys as _sys
+
+# Sets (the CLASSES of a drawing) iterate in the order of their hashes: fixed.
+if _os.environ.get('PYTHONHASHSEED') != '0':
+    _os.environ['PYTHONHASHSEED'] = '0'
+    _os.execv(_sys.executable, [_sys.executable] + _sys.argv)
+
 import math
 import os
 import random
@@ -763,6 +771,26 @@ def hostile(name):
             ex.write('ink %s %s 11\n' % (x, y))
 
 
+def too_deep(name):
+    """Twenty blocks, each drawing a line and inserting the next: the first
+    levels are drawn, nesting is cut at a fixed depth (16), so the deepest
+    levels are not."""
+    f = Fixture(name, 'R2000')
+    doc, m = f.doc, f.msp
+    for k in range(20):
+        blk = doc.blocks.new('STUFE%02d' % k)
+        blk.add_line((10, 5 + 4.5 * k), (90, 5 + 4.5 * k), dxfattribs={'color': 5})
+        if k < 19:
+            blk.add_blockref('STUFE%02d' % (k + 1), (0, 0))
+    m.add_blockref('STUFE00', (0, 0))
+    for k in range(20):
+        if k <= 14:
+            f.check('line', 10, 5 + 4.5 * k, 90, 5 + 4.5 * k, vga_of_aci(5))
+        elif k >= 18:
+            f.check('blank', 50, 5 + 4.5 * k)
+    f.save(('',))
+
+
 def too_many(name):
     """A MINSERT of 10,000 x 10,000 inserts of a circle: the redraw stops at
     the cap and says so. Checked without an operation log (it would be
@@ -793,3 +821,4 @@ if __name__ == '__main__':
     codepages('codepage')
     hostile('hostile')
     too_many('toomany')
+    too_deep('toodeep')

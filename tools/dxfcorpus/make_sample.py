@@ -8,6 +8,14 @@ walls, dimensions and texts with umlauts.
 
 Needs Debian's python3-ezdxf. The same run gives the same drawing.
 """
+import os as _os
+import sys as _sys
+
+# Sets (the CLASSES of a drawing) iterate in the order of their hashes: fixed.
+if _os.environ.get('PYTHONHASHSEED') != '0':
+    _os.environ['PYTHONHASHSEED'] = '0'
+    _os.execv(_sys.executable, [_sys.executable] + _sys.argv)
+
 import math
 import os
 import random
