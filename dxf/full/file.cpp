@@ -136,7 +136,9 @@ void ReadStructure(FullDrawing& d, std::vector<std::uint64_t>& runs) {
       else if (name == "ENTITIES") {
         if (!s.Next()) return;
         if (runs.size() < MostRuns) runs.push_back(s.Offset());
+        s.SkipGroups(GroupStream::Skip::Style);
         WalkEntities(d, s, Scope{});
+        s.SkipGroups(GroupStream::Skip::Nothing);
       } else {
         SkipSection(s);
       }
@@ -146,7 +148,9 @@ void ReadStructure(FullDrawing& d, std::vector<std::uint64_t>& runs) {
     if (s.Code() == 0 && !s.Is("ENDSEC") && !s.Is("ENDBLK")) {
       // Entities outside any section.
       if (runs.size() < MostRuns) runs.push_back(s.Offset());
+      s.SkipGroups(GroupStream::Skip::Style);
       WalkEntities(d, s, Scope{});
+      s.SkipGroups(GroupStream::Skip::Nothing);
       more = !s.Ended();
       if (more && s.Code() == 0 && !s.Is("SECTION") && !s.Is("EOF")) more = s.Next();
       continue;
@@ -217,6 +221,7 @@ std::uint8_t DrawFullDxfFile(const std::string& fileName) {
   d.Ink.StartPass(Pen::Mode::Draw, primitiveCap);
   for (const std::uint64_t offset : runs) {
     d.Main.Start(d.File, offset);
+    d.Main.SkipGroups(GroupStream::Skip::Unused);
     if (d.Main.Next()) WalkEntities(d, d.Main, Scope{});
     if (d.Ink.Stopped()) break;
   }

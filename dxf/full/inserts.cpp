@@ -18,6 +18,7 @@ bool InChain(const FullDrawing& d, std::size_t number) {
 void WalkBlock(FullDrawing& d, BlockEntry& block, const Scope& scope) {
   GroupStream& s = d.BlockStream(scope.Depth);
   s.Start(d.File, block.Offset);
+  s.SkipGroups(d.Ink.PassMode() == Pen::Mode::Extents ? GroupStream::Skip::Style : GroupStream::Skip::Unused);
   if (!s.Next()) return;
   d.BlockChain.push_back(d.Tables.BlockNumber(&block));
   WalkEntities(d, s, scope);

@@ -96,6 +96,28 @@ const std::array<ValueType, 1072> TypeTable = [] {
   return table;
 }();
 
+// The groups the entity walks use, by skip level: names and texts (0..8),
+// the coordinates, sizes and angles (10..59 but thickness 39 and line type
+// scale 48), flags and counts (60..99), the extrusion, true colour 420.
+// The extents pass needs neither colours (62, 420) nor line types (6).
+// Bit 0: used in drawing, bit 1: used for extents.
+const std::array<std::uint8_t, 1072> UsedGroups = [] {
+  std::array<std::uint8_t, 1072> table{};
+  for (int code = 0; code < 1072; ++code) {
+    const bool drawing = (code <= 8 || (code >= 10 && code <= 99) || (code >= 210 && code <= 239) || code == 420) &&
+                         code != 39 && code != 48 && code != 5;
+    const bool extents = drawing && code != 6 && code != 62 && code != 420;
+    table[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>((drawing ? 1 : 0) | (extents ? 2 : 0));
+  }
+  return table;
+}();
+
+bool Skippable(int code, GroupStream::Skip skip) {
+  if (skip == GroupStream::Skip::Nothing) return false;
+  if (code < 0 || code >= 1072) return true;
+  return !(UsedGroups[static_cast<std::size_t>(code)] & static_cast<std::uint8_t>(skip));
+}
+
 ValueType TypeOf(int code) {
   return code >= 0 && code < 1072 ? TypeTable[static_cast<std::size_t>(code)] : TypeByRanges(code);
 }
@@ -158,6 +180,7 @@ void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   groups_ = 0;
   ended_ = false;
   skipRest_ = false;
+  skipping_ = Skip::Nothing;
   code_ = 0;
   text_ = {};
   if (file_ == &file && generation_ == file.Generation() && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
@@ -236,7 +259,11 @@ bool GroupStream::Line(std::string_view& line) {
 
 bool GroupStream::Next() {
   typed_ = false;
-  const bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
+  bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
+  while (got && Skippable(code_, skipping_)) {
+    typed_ = false;
+    got = file_->Binary() ? NextBinary() : NextText();
+  }
   if (got) ++groups_;
   ended_ = !got;
   return got;
@@ -285,6 +312,10 @@ bool GroupStream::NextText() {
   }
   if (skipRest_) SkipRestOfLine();
   code_ = code;
+  if (Skippable(code, skipping_)) {
+    std::string_view skipped;
+    return Line(skipped);
+  }
   if (TypeOf(code) == ValueType::Real && QuickReal()) return true;
   std::string_view value;
   if (!Line(value)) return false;

@@ -67,6 +67,12 @@ class GroupStream {
   bool AnyGroup() const { return groups_ > 0; }
   // The last Next found no group.
   bool Ended() const { return ended_; }
+  // Which groups Next passes over without converting their values: none;
+  // those no drawing uses (handles, owners, subclass markers, thickness,
+  // line weights, extended data, ...); those no extents depend on (also
+  // colours and line types). The entity walks read only what they use.
+  enum class Skip : std::uint8_t { Nothing = 0, Unused = 1, Style = 2 };
+  void SkipGroups(Skip skip) { skipping_ = skip; }
 
  private:
   bool NextText();
@@ -97,4 +103,5 @@ class GroupStream {
   std::uint64_t groupOffset_ = 0;
   std::uint64_t groups_ = 0;
   bool ended_ = false;
+  Skip skipping_ = Skip::Nothing;
 };

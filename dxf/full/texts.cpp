@@ -12,6 +12,8 @@ constexpr double Degree = std::numbers::pi / 180;
 // reach about a quarter of the height below that line.
 constexpr double FontUnitsPerHeight = 32;
 constexpr double BaselineInFont = -8;
+// Pixels of capital height below which a text is drawn as a line.
+constexpr double SmallestReadable = 2;
 
 // How one run of text lies in the entity's plane.
 struct TextPlace {
@@ -53,7 +55,22 @@ void DrawRun(Pen& pen, const Transform& toWorld, const std::string& text, const 
   }
   if (!pen.CanSee(box)) return;
   pen.SetPattern(SolidPattern);
-  ForEachStroke(text, [&](int x1, int y1, int x2, int y2) { pen.Line(toPlane(x1, y1), toPlane(x2, y2)); });
+  // A text whose capitals would be less than two pixels high cannot be
+  // read: it is drawn as one line of its length at half its height.
+  const Vec3 up = toWorld.Direction({-s * place.Height, c * place.Height, 0});
+  if (std::hypot(up.X, up.Y) / pen.UnitsPerPixel() < SmallestReadable) {
+    pen.Line(toPlane(0, BaselineInFont + FontUnitsPerHeight / 2), toPlane(length, BaselineInFont + FontUnitsPerHeight / 2));
+    return;
+  }
+  // A stroke mostly starts where the last one ended: that point is kept.
+  int lastX = 0, lastY = 0;
+  Vec3 last = toPlane(0, 0);
+  ForEachStroke(text, [&](int x1, int y1, int x2, int y2) {
+    const Vec3 from = x1 == lastX && y1 == lastY ? last : toPlane(x1, y1);
+    last = toPlane(x2, y2);
+    lastX = x2, lastY = y2;
+    pen.Line(from, last);
+  });
 }
 
 }  // namespace
