@@ -92,9 +92,9 @@ def fmt(v):
 class Fixture:
     """One drawing of the frame and its content, and the checks it must pass."""
 
-    def __init__(self, name, version, layers=()):
+    def __init__(self, name, version, layers=(), linetypes=False):
         self.name = name
-        self.doc = ezdxf.new(version, setup=True)
+        self.doc = ezdxf.new(version, setup=linetypes)
         self.msp = self.doc.modelspace()
         self.checks = []
         self.layer_colour = {'0': 7}
@@ -609,7 +609,7 @@ def hidden(name, version):
 def linetypes(name, version):
     """The file's line types by layer, by entity and BYBLOCK choose a dashed
     pattern; CONTINUOUS, and BYLAYER on a continuous layer, the solid one."""
-    f = Fixture(name, version)
+    f = Fixture(name, version, linetypes=True)
     m = f.msp
     f.doc.layers.add('STRICH', color=3, linetype='DASHED')
     f.layer_colour['STRICH'] = 3
