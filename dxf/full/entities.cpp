@@ -29,6 +29,15 @@ constexpr std::array<std::pair<std::string_view, Kind>, 28> Kinds = {{
     {"SECTION", Kind::End},
 }};
 
+// "BYBLOCK" in any case of its letters.
+bool IsByBlock(std::string_view name) {
+  constexpr std::string_view ByBlock = "BYBLOCK";
+  if (name.size() != ByBlock.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if ((name[i] & ~0x20) != ByBlock[i]) return false;
+  return true;
+}
+
 Kind FindKind(std::string_view text) {
   if (text.empty()) return Kind::Other;
   // The common kinds first.
@@ -132,13 +141,19 @@ bool AddVertex(FullDrawing& d, const EntityGroups& g, PolylineWalk& p) {
 void PointMark(FullDrawing& d, const Transform& t, Vec3 p) {
   const int mode = d.Header.PdMode;
   Pen& pen = d.Ink;
+  const Vec3 c = t.Apply(p);
+  // The marks count in the extents by their point alone.
+  if (pen.PassMode() == Pen::Mode::Extents) {
+    pen.Point(c);
+    return;
+  }
   double size = d.Header.PdSize;
-  // 0: 5 % of the drawing area's height; negative: a share of the viewport.
-  const double viewHeight = 1 / pen.UnitsPerPixel() > 0 ? 200 * pen.UnitsPerPixel() : 1;
+  // 0: 5 % of the viewport's height; negative: that share of it in per cent.
+  const Box view = pen.View();
+  const double viewHeight = view.Empty() ? 1 : view.MaxY - view.MinY;
   if (size == 0) size = 0.05 * viewHeight;
   else if (size < 0) size = -size / 100 * viewHeight;
   const double h = size / 2;
-  const Vec3 c = t.Apply(p);
   switch (mode & 7) {
     case 0: pen.Point(c); break;
     case 1: break;
@@ -296,7 +311,7 @@ bool UseStyle(FullDrawing& d, const Scope& scope, const EntityGroups& g) {
   std::uint16_t pattern = layer.Pattern;
   if (!g.Linetype.empty()) {
     if (const std::uint16_t* own = d.Tables.Pattern(g.Linetype)) pattern = *own;
-    else if (g.Linetype.size() == 7 && (g.Linetype[2] == 'B' || g.Linetype[2] == 'b')) pattern = scope.ByBlockPattern;
+    else if (IsByBlock(g.Linetype)) pattern = scope.ByBlockPattern;
   }
   d.Ink.SetColour(colour);
   d.Ink.SetPattern(pattern);

@@ -80,9 +80,7 @@ bool DrawInsert(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups
     // The dimension's picture: its block, in world coordinates.
     inner.ToWorld = scope.ToWorld;
     if (extents) {
-      Box all = pen.SwapExtents(Box{});
-      all.Add(Placed(BlockExtents(d, *block, inner.Depth), inner.ToWorld));
-      pen.SwapExtents(all);
+      pen.AddExtents(Placed(BlockExtents(d, *block, inner.Depth), inner.ToWorld));
     } else {
       WalkBlock(d, *block, inner);
     }
@@ -111,9 +109,7 @@ bool DrawInsert(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGroups
       local.Origin = g.P[0] + Vec3{ox * c - oy * sn, ox * sn + oy * c, 0} - local.Direction(block->Base);
       inner.ToWorld = plane.After(local);
       if (extents) {
-        Box all = pen.SwapExtents(Box{});
-        all.Add(Placed(*own, inner.ToWorld));
-        pen.SwapExtents(all);
+        pen.AddExtents(Placed(*own, inner.ToWorld));
         continue;
       }
       // A copy wholly outside the view is passed over (a block without

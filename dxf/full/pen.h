@@ -37,6 +37,7 @@ class Pen {
   std::uint16_t Pattern() const { return pattern_; }
   // The extents gathered so far, replaced by Start (a block's own extents are
   // gathered apart).
+  void AddExtents(const Box& box) { box_.Add(box); }
   Box SwapExtents(const Box& start) {
     const Box gathered = box_;
     box_ = start;

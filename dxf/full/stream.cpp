@@ -483,9 +483,7 @@ double GroupStream::Real() const {
   std::string_view text = Trimmed(text_);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc()) return 0;
-  (void)end;
+  if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) return 0;
   return value;
 }
 

@@ -75,9 +75,9 @@ class GroupStream {
   void SkipGroups(Skip skip) { skipping_ = skip; }
 
  private:
-  bool NextText();
-  bool QuickCode(int& code);
-  bool QuickReal();
+  [[gnu::always_inline]] inline bool NextText();
+  [[gnu::always_inline]] inline bool QuickCode(int& code);
+  [[gnu::always_inline]] inline bool QuickReal();
   bool NextBinary();
   // Makes Count more bytes from Pos on available; false at the end.
   bool Have(std::size_t count);
