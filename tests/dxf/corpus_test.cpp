@@ -344,13 +344,6 @@ TEST_P(CorpusTest, FullReadingDrawsWhatTheDrawingHolds) {
   ASSERT_EQ(r.Status, 0);
   ASSERT_EQ(r.StatsStatus, 0);
   ASSERT_EQ(r.Picture.W, Width);
-  if (!withLog) {
-    // The frame (0, 0)..(100, 100) placed by the view's formula: fitted with
-    // a margin of 2.5 % on each side, centred.
-    const double side = (Width - 1) * 0.95, left = ((Width - 1) - side) / 2;
-    r.Map = Mapping{0, 0, 100, 100, left, left, left + side, left + side};
-    r.Framed = true;
-  }
   std::vector<std::pair<std::string, std::vector<std::string>>> checks;
   while (std::getline(in, line)) {
     const std::vector<std::string> words = Words(line);
@@ -366,6 +359,16 @@ TEST_P(CorpusTest, FullReadingDrawsWhatTheDrawingHolds) {
       ASSERT_LT(left, right) << "no frame drawn";
       r.Map = Mapping{Number(words[1]), Number(words[2]), Number(words[3]), Number(words[4]), left, top, right, bottom};
       r.Framed = true;
+    } else if (words[0] == "view") {
+      // The box placed by the view's formula: fitted with a margin of 2.5 %
+      // on each side of the tighter axis, centred.
+      const double x0 = Number(words[1]), y0 = Number(words[2]), x1 = Number(words[3]), y1 = Number(words[4]);
+      const double w = Width - 1, h = Height - 1;
+      const double scale = std::min(w / (x1 - x0), h / (y1 - y0)) * 0.95;
+      const double halfX = (x1 - x0) / 2 * scale, halfY = (y1 - y0) / 2 * scale;
+      r.Map = Mapping{x0, y0, x1, y1, w / 2 - halfX, h / 2 - halfY, w / 2 + halfX, h / 2 + halfY};
+      r.Framed = true;
+      continue;
     }
     checks.emplace_back(line, words);
   }

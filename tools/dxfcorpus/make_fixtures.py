@@ -32,9 +32,10 @@ and one check a line, in drawing units, colours as screen colours 0..15:
                                  the Line record between the places is drawn
                                  with the solid line pattern (255) or another
   logtext TEXT                   the operation log holds TEXT
-  nolog                          (first) drawn without an operation log, and
-                                 without frame: the checks use no mapping but
-                                 the frame's place by the view's formula
+  view X0 Y0 X1 Y1               (in place of frame) the extents the view must
+                                 show, placed by the view's formula: fitted
+                                 with a margin of 2.5 %, centred
+  nolog                          (first) drawn without an operation log
   note                           the redraw was cut: ink in the top-left
                                  corner, where the note stands
 """
@@ -791,6 +792,37 @@ def too_deep(name):
     f.save(('',))
 
 
+def views(name):
+    """The view's edge cases: one POINT (a box of no size: a unit of room on
+    each side), one horizontal LINE (no height: a unit above and below), and
+    a drawing of only an XLINE, whose view comes from $EXTMIN/$EXTMAX."""
+    doc = ezdxf.new('R2000')
+    doc.modelspace().add_point((5, 7), dxfattribs={'color': 5})
+    doc.saveas(os.path.join(OUT, name + '-point.dxf'))
+    write_expect(name + '-point', [name + '-point.dxf'],
+                 ['view 4 6 6 8', 'ink 5 7 %d' % vga_of_aci(5), 'blank 5.6 7', 'blank 5 6.4'])
+    doc = ezdxf.new('R2000')
+    doc.modelspace().add_line((0, 3), (100, 3), dxfattribs={'color': 2})
+    doc.saveas(os.path.join(OUT, name + '-line.dxf'))
+    write_expect(name + '-line', [name + '-line.dxf'], ['view 0 2 100 4', 'line 0 3 100 3 %d' % vga_of_aci(2)])
+    doc = ezdxf.new('R2000')
+    doc.modelspace().add_xline((50, 50), (1, 1), dxfattribs={'color': 6})
+    target = os.path.join(OUT, name + '-header.dxf')
+    doc.saveas(target)
+    # ezdxf writes "no extents" (1e+20, -1e+20) over what is set: put them in.
+    with open(target) as fh:
+        text = fh.read()
+    for var, old, new in (('$EXTMIN', '1e+20', '0.0'), ('$EXTMAX', '-1e+20', '100.0')):
+        head = '%s\n 10\n%s\n 20\n%s\n 30\n%s\n' % (var, old, old, old)
+        assert head in text, var
+        text = text.replace(head, '%s\n 10\n%s\n 20\n%s\n 30\n0.0\n' % (var, new, new))
+    with open(target, 'w') as fh:
+        fh.write(text)
+    write_expect(name + '-header', [name + '-header.dxf'],
+                 ['view 0 0 100 100'] + ['ink %d %d %d' % (t, t, vga_of_aci(6)) for t in (0, 25, 75, 100)] +
+                 ['blank 25 75', 'stat XLINE 1 0'])
+
+
 def too_many(name):
     """A MINSERT of 10,000 x 10,000 inserts of a circle: the redraw stops at
     the cap and says so. Checked without an operation log (it would be
@@ -800,7 +832,7 @@ def too_many(name):
     tiny.add_circle((0, 0), 0.0004, dxfattribs={'color': 6})
     f.msp.add_blockref('TINY', (40, 20), dxfattribs={'column_count': 10000, 'row_count': 10000,
                                                       'column_spacing': 0.001, 'row_spacing': 0.001})
-    f.checks = ['nolog', 'ink 40 20 13', 'note']
+    f.checks = ['nolog', 'view 0 0 100 100', 'ink 40 20 13', 'note']
     f.save(('',))
 
 
@@ -822,3 +854,4 @@ if __name__ == '__main__':
     hostile('hostile')
     too_many('toomany')
     too_deep('toodeep')
+    views('view')
