@@ -81,6 +81,7 @@ class FullDrawing {
   HeaderValues Header;
   Pen Ink;
   std::vector<std::size_t> BlockChain;  // the blocks being drawn, outermost first
+  BodyCache Bodies;
   // Lists of one entity, reused.
   std::vector<Vec3> Vertices;
   std::vector<double> Bulges;

@@ -192,6 +192,7 @@ void FullDrawing::Reset() {
   Texts.Reset();
   Header = HeaderValues{};
   BlockChain.clear();
+  Bodies.Clear();
   Vertices.clear();
   Bulges.clear();
   Spline.Clear();

@@ -15,14 +15,32 @@ bool InChain(const FullDrawing& d, std::size_t number) {
   return false;
 }
 
+// A block's body, from the file or, in the drawing pass, as kept from its
+// last reading.
 void WalkBlock(FullDrawing& d, BlockEntry& block, const Scope& scope) {
   GroupStream& s = d.BlockStream(scope.Depth);
-  s.Start(d.File, block.Offset);
-  s.SkipGroups(d.Ink.PassMode() == Pen::Mode::Extents ? GroupStream::Skip::Style : GroupStream::Skip::Unused);
-  if (!s.Next()) return;
-  d.BlockChain.push_back(d.Tables.BlockNumber(&block));
-  WalkEntities(d, s, scope);
-  d.BlockChain.pop_back();
+  const bool drawing = d.Ink.PassMode() == Pen::Mode::Draw;
+  KeptBody* kept = drawing ? d.Bodies.Find(block.Offset) : nullptr;
+  KeptBody* recording = nullptr;
+  if (kept) {
+    s.Replay(kept);
+  } else {
+    s.Start(d.File, block.Offset);
+    s.SkipGroups(drawing ? GroupStream::Skip::Unused : GroupStream::Skip::Style);
+    if (drawing) recording = d.Bodies.Start(block.Offset);
+    if (recording) s.Record(&d.Bodies, recording);
+  }
+  if (s.Next()) {
+    d.BlockChain.push_back(d.Tables.BlockNumber(&block));
+    WalkEntities(d, s, scope);
+    d.BlockChain.pop_back();
+  }
+  // Kept only when read to its end, not cut short by the cap.
+  const bool complete = !s.Ended() && !d.Ink.Stopped();
+  s.Record(nullptr, nullptr);
+  if (recording) d.Bodies.Finish(recording, complete);
+  d.Bodies.Release(kept);
+  s.Replay(nullptr);
 }
 
 // The extents of a block's content in its own coordinates, gathered once per

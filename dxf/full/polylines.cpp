@@ -20,7 +20,14 @@ bool DrawLwPolyline(FullDrawing& d, GroupStream& s, const Scope& scope, EntityGr
     if (!visible) return;
     const Transform t = ObjectToWorld(scope, g);
     for (std::size_t i = 0; i < upTo; ++i) v[i].Z = g.P[8].Z;  // 38, the elevation
-    for (std::size_t i = 0; i + 1 < upTo; ++i) BulgeSegment(d.Ink, t, v[i], v[i + 1], bulge[i]);
+    // Straight segments share their transformed end points.
+    Vec3 from = upTo ? t.Apply(v[0]) : Vec3{};
+    for (std::size_t i = 0; i + 1 < upTo; ++i) {
+      const Vec3 to = t.Apply(v[i + 1]);
+      if (bulge[i] == 0) d.Ink.Line(from, to);
+      else BulgeSegment(d.Ink, t, v[i], v[i + 1], bulge[i]);
+      from = to;
+    }
   };
   while (s.Next() && s.Code() != 0) {
     switch (s.Code()) {

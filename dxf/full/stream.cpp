@@ -181,6 +181,8 @@ void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   ended_ = false;
   skipRest_ = false;
   skipping_ = Skip::Nothing;
+  replay_ = nullptr;
+  recording_ = nullptr;
   code_ = 0;
   text_ = {};
   if (file_ == &file && generation_ == file.Generation() && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
@@ -257,7 +259,30 @@ bool GroupStream::Line(std::string_view& line) {
   return true;
 }
 
+void GroupStream::Replay(const KeptBody* body) {
+  replay_ = body;
+  replayAt_ = 0;
+  recording_ = nullptr;
+  groups_ = 0;
+  ended_ = false;
+}
+
 bool GroupStream::Next() {
+  if (replay_) {
+    if (replayAt_ >= replay_->Groups.size()) {
+      ended_ = true;
+      return false;
+    }
+    const KeptGroup& g = replay_->Groups[replayAt_++];
+    code_ = g.Code;
+    text_ = std::string_view(replay_->Text.data() + g.Text, g.Length);
+    typed_ = g.Typed;
+    value_ = g.Value;
+    integer_ = g.Integer;
+    ++groups_;
+    ended_ = false;
+    return true;
+  }
   typed_ = false;
   bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
   while (got && Skippable(code_, skipping_)) {
@@ -266,6 +291,7 @@ bool GroupStream::Next() {
   }
   if (got) ++groups_;
   ended_ = !got;
+  if (got && recording_) cache_->Add(*recording_, code_, text_, typed_, value_, integer_);
   return got;
 }
 
@@ -276,6 +302,19 @@ bool GroupStream::QuickCode(int& code) {
   const char* const start = buffer_.get() + pos_;
   const char* const end = buffer_.get() + fill_;
   if (end - start < 16) return false;
+  // Most often right-aligned in three columns ("  0", " 10", "100").
+  const unsigned a = static_cast<unsigned char>(start[0]), b = static_cast<unsigned char>(start[1]);
+  const unsigned c = static_cast<unsigned char>(start[2]) - '0', e = static_cast<unsigned char>(start[3]);
+  if ((e == '\r' || e == '\n') && c <= 9) {
+    const unsigned tens = b == ' ' ? 0 : b - '0', hundreds = a == ' ' ? 0 : a - '0';
+    if (tens <= 9 && hundreds <= 9 && !(a != ' ' && b == ' ')) {
+      const char* p = start + 4;
+      if (e == '\r' && *p == '\n') ++p;  // start + 4 lies inside the buffer
+      code = static_cast<int>(hundreds * 100 + tens * 10 + c);
+      pos_ = static_cast<std::size_t>(p - buffer_.get());
+      return true;
+    }
+  }
   const char* p = start;
   while (*p == ' ') ++p;  // the stop mark ends every scan inside the buffer
   const bool negative = *p == '-';

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "dxf/full/bodies.h"
+
 // The file of one drawing, open for the streams that read it.
 class DxfFileHandle {
  public:
@@ -73,6 +75,10 @@ class GroupStream {
   // colours and line types). The entity walks read only what they use.
   enum class Skip : std::uint8_t { Nothing = 0, Unused = 1, Style = 2 };
   void SkipGroups(Skip skip) { skipping_ = skip; }
+  // Reads the groups of a kept block body instead of the file, up to its
+  // end (Start ends it); or keeps every group read into Body as well.
+  void Replay(const KeptBody* body);
+  void Record(BodyCache* cache, KeptBody* body) { cache_ = cache, recording_ = body; }
 
  private:
   [[gnu::always_inline]] inline bool NextText();
@@ -104,4 +110,8 @@ class GroupStream {
   std::uint64_t groups_ = 0;
   bool ended_ = false;
   Skip skipping_ = Skip::Nothing;
+  const KeptBody* replay_ = nullptr;
+  std::size_t replayAt_ = 0;
+  BodyCache* cache_ = nullptr;
+  KeptBody* recording_ = nullptr;
 };

@@ -106,6 +106,22 @@ TEST(FullKindsTest, InsertedCopiesGoWhereTheInsertPutsThem) {
   EXPECT_TRUE(Near(copies[0], 10, 10));
   EXPECT_TRUE(Near(copies[4], 50, 10));   // the third column
   EXPECT_TRUE(Near(copies[6], 10, 40));   // the second row
+  // Nested blocks inserted again and again (their bodies read from memory
+  // after the first time) come out the same at each place.
+  const std::string nested = fulltest::Block("INNER", Lf({"0", "LINE", "8", "0", "62", "1", "10", "0", "20", "0", "11", "4",
+                                                          "21", "0"})) +
+                             fulltest::Block("OUTER", Lf({"0", "INSERT", "8", "0", "2", "INNER", "10", "0", "20", "0", "0",
+                                                          "INSERT", "8", "0", "2", "INNER", "10", "0", "20", "5"}));
+  std::string many;
+  for (int i = 0; i < 4; ++i)
+    many += Lf({"0", "INSERT", "8", "0", "2", "OUTER", "10", std::to_string(10 + 20 * i), "20", "60"});
+  const auto again = Ends(many, nested);
+  ASSERT_EQ(again.size(), 16u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(Near(again[4 * i], 10 + 20 * i, 60) && Near(again[4 * i + 1], 14 + 20 * i, 60));
+    EXPECT_TRUE(Near(again[4 * i + 2], 10 + 20 * i, 65) && Near(again[4 * i + 3], 14 + 20 * i, 65));
+  }
   // A DIMENSION draws its block where the block's own coordinates say.
   const auto dimension = Ends(Lf({"0", "DIMENSION", "8", "0", "2", "DASH", "10", "0", "20", "0"}), blocks);
   ASSERT_EQ(dimension.size(), 2u);
