@@ -18,6 +18,7 @@
 
 #include "drivers/core/cursor.h"
 #include "drivers/core/screen.h"
+#include "drivers/core/shown_screen.h"
 #include "drivers/sdl/keyboard.h"
 #include "drivers/sdl/pointer.h"
 #include "drivers/sdl/speaker.h"
@@ -198,106 +199,6 @@ void DrvClose() {
   SDL_Quit();
 }
 
-std::int16_t GetMaxX() { return ScreenWidth - 1; }
-std::int16_t GetMaxY() { return ScreenHeight - 1; }
-std::uint8_t GetMaxColour() { return HighestColour; }
-std::uint8_t GetCharWidth() { return CellWidth; }
-std::uint8_t GetCharHeight() { return CellHeight; }
-std::int16_t GetViewMaxX() { return driver->screen.GetViewMaxX(); }
-std::int16_t GetViewMaxY() { return driver->screen.GetViewMaxY(); }
-std::int32_t ImageSize(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  return driver->screen.ImageSize(x1, y1, x2, y2);
-}
-void SetViewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  driver->screen.SetViewport(x1, y1, x2, y2);
-}
-void GetViewport(std::int16_t* corners) { driver->screen.GetViewport(corners); }
-void SetLinePattern(std::uint16_t pattern) { driver->screen.SetLinePattern(pattern); }
-std::uint16_t GetLinePattern() { return driver->screen.GetLinePattern(); }
-void SetWriteMode(std::uint8_t mode) { driver->screen.SetWriteMode(mode); }
-std::uint8_t GetWriteMode() { return driver->screen.GetWriteMode(); }
-std::uint16_t GetDriverFlags() { return 1; }  // CopyArea works
-
-// The operations below change what the window shows.
-
-// CursorStart shows the cursor where the program's cursor starts: the
-// program counts it as visible from then on.
-void CursorStart(std::int16_t x, std::int16_t y) {
-  driver->cursor.Draw(x, y);
-  driver->changed = true;
-}
-
-void CursorStop(std::int16_t, std::int16_t) {
-  driver->cursor.Erase();
-  driver->changed = true;
-}
-
-void EraseCursor(std::int16_t, std::int16_t) {
-  driver->cursor.Erase();
-  driver->changed = true;
-}
-
-void DrawCursor(std::int16_t x, std::int16_t y) {
-  driver->cursor.Draw(x, y);
-  driver->changed = true;
-}
-
-void OutText(std::int16_t x, std::int16_t y, const std::uint8_t* text, std::uint8_t colour, std::uint8_t mark) {
-  driver->screen.OutText(x, y, text, colour, mark);
-  driver->changed = true;
-}
-
-void FillBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
-  driver->screen.FillBar(x1, y1, x2, y2, colour);
-  driver->changed = true;
-}
-
-void GetImage(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, void* buffer) {
-  driver->screen.GetImage(x1, y1, x2, y2, buffer);
-}
-
-void PutImage(std::int16_t x, std::int16_t y, const void* buffer, std::uint8_t mode) {
-  driver->screen.PutImage(x, y, buffer, mode);
-  driver->changed = true;
-}
-
-void SetScreenBackground(std::uint8_t colour) {
-  driver->screen.SetScreenBackground(colour);
-  driver->changed = true;
-}
-
-void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
-  driver->screen.Line(x1, y1, x2, y2, colour);
-  driver->changed = true;
-}
-
-void InvertBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  driver->screen.InvertBar(x1, y1, x2, y2);
-  driver->changed = true;
-}
-
-void DrawBitmap(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height, std::uint8_t colour1,
-                std::uint8_t colour2, const std::uint8_t* bitmap) {
-  driver->screen.DrawBitmap(x, y, width, height, colour1, colour2, bitmap);
-  driver->changed = true;
-}
-
-void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
-  driver->screen.PutPixel(x, y, colour);
-  driver->changed = true;
-}
-
-void CopyArea(std::int16_t sx, std::int16_t sy, std::int16_t tx, std::int16_t ty, std::int16_t width,
-              std::int16_t height) {
-  driver->screen.CopyArea(sx, sy, tx, ty, width, height);
-  driver->changed = true;
-}
-
-void SetCursorShape(const std::uint8_t* shape) {
-  driver->cursor.SetShape(shape);
-  driver->changed = true;
-}
-
 // Shows what the program drew since the last poll, takes the input that
 // came meanwhile, and when there is none (and no key waits to be read)
 // waits for some for a short while, so an idle program sleeps.
@@ -342,48 +243,20 @@ void MouseWarp(std::int16_t x, std::int16_t y) {
 void Sound(std::uint16_t hertz) { driver->speaker.Sound(hertz); }
 void NoSound() { driver->speaker.NoSound(); }
 
-const VdiOps Operations = {
-    .DrvInit = DrvInit,
-    .DrvClose = DrvClose,
-    .GetMaxX = GetMaxX,
-    .GetMaxY = GetMaxY,
-    .GetMaxColour = GetMaxColour,
-    .GetCharWidth = GetCharWidth,
-    .GetCharHeight = GetCharHeight,
-    .GetViewMaxX = GetViewMaxX,
-    .GetViewMaxY = GetViewMaxY,
-    .ImageSize = ImageSize,
-    .SetViewport = SetViewport,
-    .GetViewport = GetViewport,
-    .SetLinePattern = SetLinePattern,
-    .GetLinePattern = GetLinePattern,
-    .SetWriteMode = SetWriteMode,
-    .GetWriteMode = GetWriteMode,
-    .GetDriverFlags = GetDriverFlags,
-    .CursorStart = CursorStart,
-    .CursorStop = CursorStop,
-    .EraseCursor = EraseCursor,
-    .DrawCursor = DrawCursor,
-    .OutText = OutText,
-    .FillBar = FillBar,
-    .GetImage = GetImage,
-    .PutImage = PutImage,
-    .SetScreenBackground = SetScreenBackground,
-    .Line = Line,
-    .InvertBar = InvertBar,
-    .DrawBitmap = DrawBitmap,
-    .PutPixel = PutPixel,
-    .CopyArea = CopyArea,
-    .SetCursorShape = SetCursorShape,
-    .Poll = Poll,
-    .TickCount = TickCount,
-    .ShiftState = ShiftState,
-    .MouseReset = MouseReset,
-    .MouseRead = MouseRead,
-    .MouseWarp = MouseWarp,
-    .Sound = Sound,
-    .NoSound = NoSound,
-};
+const VdiOps Operations = [] {
+  VdiOps ops = ShownScreen<driver>::Table();
+  ops.DrvInit = DrvInit;
+  ops.DrvClose = DrvClose;
+  ops.Poll = Poll;
+  ops.TickCount = TickCount;
+  ops.ShiftState = ShiftState;
+  ops.MouseReset = MouseReset;
+  ops.MouseRead = MouseRead;
+  ops.MouseWarp = MouseWarp;
+  ops.Sound = Sound;
+  ops.NoSound = NoSound;
+  return ops;
+}();
 
 }  // namespace
 }  // namespace vdi
