@@ -21,6 +21,7 @@
 //   warm-up; then dxfshot over all of them in one process (-o). User +
 //   system seconds of all the processes of a round; prints the medians and
 //   the median of the pairs' ratios.
+// whole and memory take --reading=STRICT|FULL after the mode, for dxfshot.
 // dxf_bench pixels PNG ...
 //   For each file a hash of its size and decoded RGB pixels, whatever the
 //   PNG's own format (bench/same_pixels.sh compares two builds with it).
@@ -171,9 +172,20 @@ double ProcessSeconds(const std::vector<std::string>& command) {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// "--reading=R" handed on to dxfshot, or empty for its configured reading.
+std::string ReadingArgument;
+
+// dxfshot's command line for one drawing into a 640 x 458 picture.
+std::vector<std::string> ShotCommand(const std::string& dxfshot, const std::string& file, const std::string& png) {
+  std::vector<std::string> command = {dxfshot};
+  if (!ReadingArgument.empty()) command.push_back(ReadingArgument);
+  for (const std::string& a : {file, png, std::string("640"), std::string("458")}) command.push_back(a);
+  return command;
+}
+
 int Whole(const std::string& dxfshot, const std::string& parser, const std::string& file, int rounds) {
   const std::string png = "/tmp/dxf_bench_" + std::to_string(getpid()) + ".png";
-  const std::vector<std::string> shot = {dxfshot, file, png, "640", "458"};
+  const std::vector<std::string> shot = ShotCommand(dxfshot, file, png);
   const std::vector<std::string> parse = {parser, file};
   ProcessSeconds(shot);  // warm-up, also of the file cache
   ProcessSeconds(parse);
@@ -266,14 +278,16 @@ long PeakKilobytes(const std::vector<std::string>& command) {
 
 int Memory(const std::string& dxfshot, const std::string& small, const std::string& large) {
   const std::string png = "/tmp/dxf_bench_" + std::to_string(getpid()) + ".png";
-  const long smallPeak = PeakKilobytes({dxfshot, small, png, "640", "458"});
-  const long largePeak = PeakKilobytes({dxfshot, large, png, "640", "458"});
+  const long smallPeak = PeakKilobytes(ShotCommand(dxfshot, small, png));
+  const long largePeak = PeakKilobytes(ShotCommand(dxfshot, large, png));
   std::remove(png.c_str());
   std::printf("dxfshot peak resident memory: %ld KB on %s (%ju bytes), %ld KB on %s (%ju bytes), %+ld KB\n",
               smallPeak, small.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(small)), largePeak,
               large.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(large)), largePeak - smallPeak);
-  std::printf("  (target: at most +2048 KB)\n");
-  return largePeak - smallPeak <= 2048 ? 0 : 1;
+  // The full reading may keep tables and a block index; the strict one nothing.
+  const long target = ReadingArgument == "--reading=FULL" ? 4096 : 2048;
+  std::printf("  (target: at most +%ld KB)\n", target);
+  return largePeak - smallPeak <= target ? 0 : 1;
 }
 
 int Pixels(int count, char** files) {
@@ -304,6 +318,12 @@ int Pixels(int count, char** files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // dxf_bench whole|memory --reading=R ...: dxfshot runs with that reading.
+  if (argc > 2 && std::string(argv[2]).rfind("--reading=", 0) == 0) {
+    ReadingArgument = argv[2];
+    for (int i = 2; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+    --argc;
+  }
   const std::string mode = argc > 1 ? argv[1] : "";
   if ((mode == "speed" || mode == "draw") && (argc == 3 || argc == 4))
     return Speed(argv[2], argc == 4 ? std::atoi(argv[3]) : 7, mode == "draw");

@@ -36,7 +36,7 @@ fi
 # Seeds from the build: the real files each reader meets.
 build_seeds() {
   case $1 in
-    dxf) echo "$source_dir"/resources/drawings/*.DXF ;;
+    dxf) echo "$source_dir"/resources/drawings/*.DXF "$source_dir"/tests/dxf/corpus/*.dxf ;;
     config) echo "$build/ORBANEX/ORBANEX.INI" ;;
     menu) echo "$build/ORBANEX/ORBANEX.rsc" ;;
     font) echo "$build/ORBANEX/ORBANEX.FNT" ;;

@@ -20,7 +20,8 @@ struct ShotRun {
   std::string Output;
 };
 
-// dxfshot in the strict reading, whatever the program directory's configuration says.
+// dxfshot in the strict reading, whatever the program directory's configuration says
+// (a --reading= at the start of Arguments overrides it: the last one counts).
 ShotRun Dxfshot(const std::string& arguments, const std::string& environment = "") {
   const std::string command =
       environment + " '" + std::string(PROGRAM_DIR) + "/dxfshot' --reading=STRICT " + arguments + " 2>/dev/null";
@@ -52,24 +53,37 @@ int CountPrefix(const fs::path& log, const std::string& prefix) {
   return count;
 }
 
+// Every sample drawing in the full reading (the shipped one); the classic
+// ones, written as the strict reading wants them, in the strict reading too.
+// WERKHALL.DXF is as a CAD program of today writes it (LF line ends, R2018):
+// the strict reading cannot interpret it.
 TEST(DxfshotTest, DrawsEverySampleDrawing) {
   std::vector<fs::path> samples;
   for (const auto& entry : fs::directory_iterator(fs::path(PROGRAM_DIR) / "DXF"))
     if (entry.path().extension() == ".DXF") samples.push_back(entry.path());
-  ASSERT_GE(samples.size(), 4u);
-  for (const fs::path& sample : samples) {
-    SCOPED_TRACE(sample.filename().string());
-    const fs::path png = dxftest::TempDir() / (sample.stem().string() + ".png");
-    const fs::path log = dxftest::TempDir() / (sample.stem().string() + ".log");
-    fs::remove(png);
-    const ShotRun run = Dxfshot("'" + sample.string() + "' '" + png.string() + "'", "VDI_OPLOG='" + log.string() + "'");
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_NE(run.Output.find("gezeichnet"), std::string::npos) << run.Output;
-    EXPECT_EQ(PngSize(png), std::make_pair(316, 223));
-    // The area is cleared first, then the drawing is drawn into it.
-    EXPECT_EQ(CountPrefix(log, "SetViewport 0 0 315 222"), 1);
-    EXPECT_EQ(CountPrefix(log, "FillBar 0 0 315 222"), 1);
-    EXPECT_GT(CountPrefix(log, "Line "), 20);
+  ASSERT_GE(samples.size(), 5u);
+  for (const char* reading : {"--reading=FULL ", ""}) {
+    for (const fs::path& sample : samples) {
+      SCOPED_TRACE(sample.filename().string() + " " + reading);
+      const bool today = sample.filename() == "WERKHALL.DXF";
+      const fs::path png = dxftest::TempDir() / (sample.stem().string() + ".png");
+      const fs::path log = dxftest::TempDir() / (sample.stem().string() + ".log");
+      fs::remove(png);
+      fs::remove(log);
+      const ShotRun run = Dxfshot(reading + ("'" + sample.string() + "' '" + png.string() + "'"),
+                                  "VDI_OPLOG='" + log.string() + "'");
+      if (today && *reading == '\0') {
+        EXPECT_EQ(run.Status, 2);
+        continue;
+      }
+      EXPECT_EQ(run.Status, 0);
+      EXPECT_NE(run.Output.find("gezeichnet"), std::string::npos) << run.Output;
+      EXPECT_EQ(PngSize(png), std::make_pair(316, 223));
+      // The area is cleared first, then the drawing is drawn into it.
+      EXPECT_EQ(CountPrefix(log, "SetViewport 0 0 315 222"), 1);
+      EXPECT_EQ(CountPrefix(log, "FillBar 0 0 315 222"), 1);
+      EXPECT_GT(CountPrefix(log, "Line "), today ? 400 : 20);
+    }
   }
 }
 
