@@ -226,6 +226,22 @@ bool GroupStream::Have(std::size_t count) {
 }
 
 bool GroupStream::Line(std::string_view& line) {
+  if (pos_ < fill_) {
+    // The common case at one look: the line's end, LF or CR LF, in the buffer.
+    const char* const start = buffer_.get() + pos_;
+    const char* const at = FindLowByte(start);
+    const char* const end = buffer_.get() + fill_;
+    if (*at == '\n' && at < end) {
+      line = std::string_view(start, static_cast<std::size_t>(at - start));
+      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get());
+      return true;
+    }
+    if (*at == '\r' && at + 1 < end) {
+      line = std::string_view(start, static_cast<std::size_t>(at - start));
+      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (at[1] == '\n');
+      return true;
+    }
+  }
   if (pos_ >= fill_ && !Have(1)) return false;
   std::size_t scanned = pos_;
   for (;;) {
@@ -289,10 +305,15 @@ bool GroupStream::Next() {
     return true;
   }
   typed_ = false;
-  bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
-  while (got && Skippable(code_, skipping_)) {
-    typed_ = false;
-    got = file_->Binary() ? NextBinary() : NextText();
+  bool got = false;
+  if (file_ && !file_->Binary()) {
+    got = NextText();  // passes over the skippable groups itself
+  } else if (file_) {
+    got = NextBinary();
+    while (got && Skippable(code_, skipping_)) {
+      typed_ = false;
+      got = NextBinary();
+    }
   }
   if (got) ++groups_;
   ended_ = !got;
@@ -344,21 +365,22 @@ bool GroupStream::QuickCode(int& code) {
 }
 
 bool GroupStream::NextText() {
-  if (skipRest_) SkipRestOfLine();
-  groupOffset_ = bufferOffset_ + pos_;
   int code = 0;
-  if (!QuickCode(code)) {
-    std::string_view line;
-    if (!Line(line)) return false;
-    const std::string_view number = Trimmed(line);
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
-    if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
-  }
-  if (skipRest_) SkipRestOfLine();
-  code_ = code;
-  if (Skippable(code, skipping_)) {
+  for (;;) {
+    if (skipRest_) SkipRestOfLine();
+    groupOffset_ = bufferOffset_ + pos_;
+    if (!QuickCode(code)) {
+      std::string_view line;
+      if (!Line(line)) return false;
+      const std::string_view number = Trimmed(line);
+      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
+      if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
+    }
+    if (skipRest_) SkipRestOfLine();
+    code_ = code;
+    if (!Skippable(code, skipping_)) break;
     std::string_view skipped;
-    return Line(skipped);
+    if (!Line(skipped)) return false;
   }
   if (TypeOf(code) == ValueType::Real && QuickReal()) return true;
   std::string_view value;
