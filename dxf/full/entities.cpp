@@ -261,16 +261,7 @@ void EntityGroups::Reset() {
 
 bool EntityGroups::Take(const GroupStream& s) {
   const int c = s.Code();
-  if (c >= 10 && c <= 38) {
-    const int axis = c / 10 - 1, at = c % 10;
-    if (at > 8) return false;
-    double& slot = axis == 0 ? P[at].X : axis == 1 ? P[at].Y : P[at].Z;
-    slot = s.Real();
-    if (axis == 0) PointsSeen |= 1u << at;
-    PointsTouched |= 1u << at;
-    return true;
-  }
-  if (c >= 40 && c <= 59) return R[c - 40] = s.Real(), RealsTouched |= 1u << (c - 40), true;
+  if ((c >= 10 && c <= 38) || (c >= 40 && c <= 59)) return TakeReal(s);
   if (c == 62) return Colour = static_cast<int>(s.Integer()), true;
   if (c == 67) return PaperSpace = s.Integer() == 1, true;
   if (c >= 60 && c <= 79) return I[c - 60] = s.Integer(), IntegersTouched |= 1u << (c - 60), true;
@@ -295,7 +286,7 @@ bool EntityGroups::Take(const GroupStream& s) {
 bool ReadGroups(GroupStream& s, EntityGroups& g) {
   while (s.Next()) {
     if (s.Code() == 0) return true;
-    g.Take(s);
+    if (!g.TakeReal(s)) g.Take(s);
   }
   return false;
 }

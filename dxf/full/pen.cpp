@@ -103,7 +103,10 @@ void Pen::Curve(Vec3 c, Vec3 u, Vec3 v, double t0, double t1) {
   if (mode_ == Mode::Extents) {
     // Exactly: the ends and, per axis, the turning points within the sweep.
     Spend(1);
-    auto add = [&](double t) { box_.Add(c.X + u.X * std::cos(t) + v.X * std::sin(t), c.Y + u.Y * std::cos(t) + v.Y * std::sin(t)); };
+    auto add = [&](double t) {
+      const double cosT = std::cos(t), sinT = std::sin(t);
+      box_.Add(c.X + u.X * cosT + v.X * sinT, c.Y + u.Y * cosT + v.Y * sinT);
+    };
     add(t0);
     add(t0 + sweep);
     for (const double turn : {std::atan2(v.X, u.X), std::atan2(v.Y, u.Y)}) {

@@ -520,8 +520,7 @@ bool GroupStream::NextBinary() {
   return true;
 }
 
-double GroupStream::Real() const {
-  if (typed_) return value_;
+double GroupStream::TextReal() const {
   // The common form first: sign, at most 19 digits with a point, no
   // exponent: one division (as in QuickReal).
   {

@@ -59,7 +59,7 @@ class GroupStream {
   // line), numbers of binary files empty. Valid until the next Next.
   std::string_view Text() const { return text_; }
   // The value as a number: 0 when it is none.
-  double Real() const;
+  double Real() const { return typed_ ? value_ : TextReal(); }
   std::int64_t Integer() const;
   // Code 0 with this text.
   bool Is(std::string_view text) const { return code_ == 0 && text_ == text; }
@@ -85,6 +85,7 @@ class GroupStream {
   [[gnu::always_inline]] inline bool QuickCode(int& code);
   [[gnu::always_inline]] inline bool QuickReal();
   bool NextBinary();
+  double TextReal() const;
   // Makes Count more bytes from Pos on available; false at the end.
   bool Have(std::size_t count);
   // A text line from Pos on: its bytes (cut to the buffer), Pos past its end.
