@@ -112,6 +112,16 @@ const std::array<std::uint8_t, 1072> UsedGroups = [] {
   return table;
 }();
 
+// UsedGroups and a real's type at one look, for the text tokenizer: bits 0
+// and 1 as in UsedGroups, bit 2 a real. Codes outside 0..1071: 0.
+constexpr std::uint8_t RealGroup = 4;
+const std::array<std::uint8_t, 1072> GroupInfo = [] {
+  std::array<std::uint8_t, 1072> table{};
+  for (std::size_t code = 0; code < 1072; ++code)
+    table[code] = static_cast<std::uint8_t>(UsedGroups[code] | (TypeTable[code] == ValueType::Real ? RealGroup : 0));
+  return table;
+}();
+
 bool Skippable(int code, GroupStream::Skip skip) {
   if (skip == GroupStream::Skip::Nothing) return false;
   if (code < 0 || code >= 1072) return true;
@@ -192,9 +202,11 @@ void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   text_ = {};
   if (file_ == &file && generation_ == file.Generation() && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
     pos_ = static_cast<std::size_t>(offset - bufferOffset_);
+    UpdatePlain();
     return;
   }
   file_ = &file;
+  UpdatePlain();
   generation_ = file.Generation();
   bufferOffset_ = offset;
   pos_ = fill_ = 0;
@@ -284,11 +296,20 @@ void GroupStream::Replay(const KeptBody* body) {
   replay_ = body;
   replayAt_ = 0;
   recording_ = nullptr;
+  UpdatePlain();
   groups_ = 0;
   ended_ = false;
 }
 
-bool GroupStream::Next() {
+bool GroupStream::NextPlain() {
+  typed_ = false;
+  const bool got = NextText();
+  groups_ += got;
+  ended_ = !got;
+  return got;
+}
+
+bool GroupStream::NextAny() {
   if (replay_) {
     if (replayAt_ >= replay_->Groups.size()) {
       ended_ = true;
@@ -366,6 +387,7 @@ bool GroupStream::QuickCode(int& code) {
 
 bool GroupStream::NextText() {
   int code = 0;
+  std::uint8_t info = 0;
   for (;;) {
     if (skipRest_) SkipRestOfLine();
     groupOffset_ = bufferOffset_ + pos_;
@@ -378,11 +400,25 @@ bool GroupStream::NextText() {
     }
     if (skipRest_) SkipRestOfLine();
     code_ = code;
-    if (!Skippable(code, skipping_)) break;
+    info = code >= 0 && code < 1072 ? GroupInfo[static_cast<std::size_t>(code)] : 0;
+    if (skipping_ == Skip::Nothing || (info & static_cast<std::uint8_t>(skipping_))) break;
+    // The skipped value: its line end at one look, as in Line.
+    if (pos_ < fill_) {
+      const char* const at = FindLowByte(buffer_.get() + pos_);
+      const char* const end = buffer_.get() + fill_;
+      if (*at == '\n' && at < end) {
+        pos_ = static_cast<std::size_t>(at + 1 - buffer_.get());
+        continue;
+      }
+      if (*at == '\r' && at + 1 < end) {
+        pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (at[1] == '\n');
+        continue;
+      }
+    }
     std::string_view skipped;
     if (!Line(skipped)) return false;
   }
-  if (TypeOf(code) == ValueType::Real && QuickReal()) return true;
+  if ((info & RealGroup) && QuickReal()) return true;
   std::string_view value;
   if (!Line(value)) return false;
   text_ = value;
