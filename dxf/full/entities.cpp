@@ -38,12 +38,27 @@ bool IsByBlock(std::string_view name) {
   return true;
 }
 
+// The entries of Kinds by the low six bits of their first letter, up to
+// four a letter (255: none).
+constexpr std::size_t KindsPerLetter = 4;
+constexpr auto KindsByLetter = [] {
+  std::array<std::array<std::uint8_t, KindsPerLetter>, 64> table{};
+  for (auto& bucket : table) bucket.fill(255);
+  for (std::size_t i = 0; i < Kinds.size(); ++i) {
+    auto& bucket = table[static_cast<unsigned char>(Kinds[i].first[0]) & 63];
+    std::size_t k = 0;
+    while (bucket[k] != 255) ++k;  // a fifth name of one letter fails to compile
+    bucket[k] = static_cast<std::uint8_t>(i);
+  }
+  return table;
+}();
+
 Kind FindKind(std::string_view text) {
   if (text.empty()) return Kind::Other;
-  // The common kinds first.
-  if (text == "LINE") return Kind::Line;
-  for (const auto& [name, kind] : Kinds)
-    if (name[0] == text[0] && name == text) return kind;
+  for (const std::uint8_t i : KindsByLetter[static_cast<unsigned char>(text[0]) & 63]) {
+    if (i == 255) break;
+    if (Kinds[i].first == text) return Kinds[i].second;
+  }
   return Kind::Other;
 }
 
