@@ -91,6 +91,7 @@ const std::vector<std::string> InstalledFiles = {
     "lib/orbanex/DXF/FLANGE.DXF",
     "lib/orbanex/DXF/FLOORPLN.DXF",
     "lib/orbanex/DXF/TEXTE.DXF",
+    "lib/orbanex/DXF/WERKHALL.DXF",
     "lib/orbanex/MEMORY.VDI",
     "lib/orbanex/ORBANEX.FNT",
     "lib/orbanex/ORBANEX.HLP",
