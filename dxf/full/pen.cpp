@@ -112,7 +112,8 @@ void Pen::Curve(Vec3 c, Vec3 u, Vec3 v, double t0, double t1) {
     for (const double turn : {std::atan2(v.X, u.X), std::atan2(v.Y, u.Y)}) {
       for (int k = -4; k <= 4; ++k) {
         const double t = turn + k * std::numbers::pi;
-        if (t >= t0 && t <= t0 + sweep) add(t);
+        // The ends are in already (a full turn meets them again).
+        if (t > t0 && t < t0 + sweep) add(t);
       }
     }
     return;
