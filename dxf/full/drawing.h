@@ -50,6 +50,22 @@ struct EntityGroups {
   void Reset();
   // Takes a group of the codes above; false for any other.
   bool Take(const GroupStream& s);
+  // Take for the coordinates (10..38) and the reals (40..59), inline for the
+  // reading loops; false for any other code.
+  bool TakeReal(const GroupStream& s) {
+    const int c = s.Code();
+    if (c >= 10 && c <= 38) {
+      const int axis = c / 10 - 1, at = c % 10;
+      if (at > 8) return false;
+      double& slot = axis == 0 ? P[at].X : axis == 1 ? P[at].Y : P[at].Z;
+      slot = s.Real();
+      if (axis == 0) PointsSeen |= 1u << at;
+      PointsTouched |= 1u << at;
+      return true;
+    }
+    if (c >= 40 && c <= 59) return R[c - 40] = s.Real(), RealsTouched |= 1u << (c - 40), true;
+    return false;
+  }
   bool Has(int pointCode) const { return PointsSeen & (1u << (pointCode - 10)); }
 };
 

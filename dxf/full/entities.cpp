@@ -38,12 +38,27 @@ bool IsByBlock(std::string_view name) {
   return true;
 }
 
+// The entries of Kinds by the low six bits of their first letter, up to
+// four a letter (255: none).
+constexpr std::size_t KindsPerLetter = 4;
+constexpr auto KindsByLetter = [] {
+  std::array<std::array<std::uint8_t, KindsPerLetter>, 64> table{};
+  for (auto& bucket : table) bucket.fill(255);
+  for (std::size_t i = 0; i < Kinds.size(); ++i) {
+    auto& bucket = table[static_cast<unsigned char>(Kinds[i].first[0]) & 63];
+    std::size_t k = 0;
+    while (bucket[k] != 255) ++k;  // a fifth name of one letter fails to compile
+    bucket[k] = static_cast<std::uint8_t>(i);
+  }
+  return table;
+}();
+
 Kind FindKind(std::string_view text) {
   if (text.empty()) return Kind::Other;
-  // The common kinds first.
-  if (text == "LINE") return Kind::Line;
-  for (const auto& [name, kind] : Kinds)
-    if (name[0] == text[0] && name == text) return kind;
+  for (const std::uint8_t i : KindsByLetter[static_cast<unsigned char>(text[0]) & 63]) {
+    if (i == 255) break;
+    if (Kinds[i].first == text) return Kinds[i].second;
+  }
   return Kind::Other;
 }
 
@@ -261,16 +276,7 @@ void EntityGroups::Reset() {
 
 bool EntityGroups::Take(const GroupStream& s) {
   const int c = s.Code();
-  if (c >= 10 && c <= 38) {
-    const int axis = c / 10 - 1, at = c % 10;
-    if (at > 8) return false;
-    double& slot = axis == 0 ? P[at].X : axis == 1 ? P[at].Y : P[at].Z;
-    slot = s.Real();
-    if (axis == 0) PointsSeen |= 1u << at;
-    PointsTouched |= 1u << at;
-    return true;
-  }
-  if (c >= 40 && c <= 59) return R[c - 40] = s.Real(), RealsTouched |= 1u << (c - 40), true;
+  if ((c >= 10 && c <= 38) || (c >= 40 && c <= 59)) return TakeReal(s);
   if (c == 62) return Colour = static_cast<int>(s.Integer()), true;
   if (c == 67) return PaperSpace = s.Integer() == 1, true;
   if (c >= 60 && c <= 79) return I[c - 60] = s.Integer(), IntegersTouched |= 1u << (c - 60), true;
@@ -295,7 +301,7 @@ bool EntityGroups::Take(const GroupStream& s) {
 bool ReadGroups(GroupStream& s, EntityGroups& g) {
   while (s.Next()) {
     if (s.Code() == 0) return true;
-    g.Take(s);
+    if (!g.TakeReal(s)) g.Take(s);
   }
   return false;
 }

@@ -103,13 +103,17 @@ void Pen::Curve(Vec3 c, Vec3 u, Vec3 v, double t0, double t1) {
   if (mode_ == Mode::Extents) {
     // Exactly: the ends and, per axis, the turning points within the sweep.
     Spend(1);
-    auto add = [&](double t) { box_.Add(c.X + u.X * std::cos(t) + v.X * std::sin(t), c.Y + u.Y * std::cos(t) + v.Y * std::sin(t)); };
+    auto add = [&](double t) {
+      const double cosT = std::cos(t), sinT = std::sin(t);
+      box_.Add(c.X + u.X * cosT + v.X * sinT, c.Y + u.Y * cosT + v.Y * sinT);
+    };
     add(t0);
     add(t0 + sweep);
     for (const double turn : {std::atan2(v.X, u.X), std::atan2(v.Y, u.Y)}) {
       for (int k = -4; k <= 4; ++k) {
         const double t = turn + k * std::numbers::pi;
-        if (t >= t0 && t <= t0 + sweep) add(t);
+        // The ends are in already (a full turn meets them again).
+        if (t > t0 && t < t0 + sweep) add(t);
       }
     }
     return;

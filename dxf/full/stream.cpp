@@ -112,6 +112,16 @@ const std::array<std::uint8_t, 1072> UsedGroups = [] {
   return table;
 }();
 
+// UsedGroups and a real's type at one look, for the text tokenizer: bits 0
+// and 1 as in UsedGroups, bit 2 a real. Codes outside 0..1071: 0.
+constexpr std::uint8_t RealGroup = 4;
+const std::array<std::uint8_t, 1072> GroupInfo = [] {
+  std::array<std::uint8_t, 1072> table{};
+  for (std::size_t code = 0; code < 1072; ++code)
+    table[code] = static_cast<std::uint8_t>(UsedGroups[code] | (TypeTable[code] == ValueType::Real ? RealGroup : 0));
+  return table;
+}();
+
 bool Skippable(int code, GroupStream::Skip skip) {
   if (skip == GroupStream::Skip::Nothing) return false;
   if (code < 0 || code >= 1072) return true;
@@ -192,9 +202,11 @@ void GroupStream::Start(const DxfFileHandle& file, std::uint64_t offset) {
   text_ = {};
   if (file_ == &file && generation_ == file.Generation() && offset >= bufferOffset_ && offset <= bufferOffset_ + fill_) {
     pos_ = static_cast<std::size_t>(offset - bufferOffset_);
+    UpdatePlain();
     return;
   }
   file_ = &file;
+  UpdatePlain();
   generation_ = file.Generation();
   bufferOffset_ = offset;
   pos_ = fill_ = 0;
@@ -226,6 +238,22 @@ bool GroupStream::Have(std::size_t count) {
 }
 
 bool GroupStream::Line(std::string_view& line) {
+  if (pos_ < fill_) {
+    // The common case at one look: the line's end, LF or CR LF, in the buffer.
+    const char* const start = buffer_.get() + pos_;
+    const char* const at = FindLowByte(start);
+    const char* const end = buffer_.get() + fill_;
+    if (*at == '\n' && at < end) {
+      line = std::string_view(start, static_cast<std::size_t>(at - start));
+      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get());
+      return true;
+    }
+    if (*at == '\r' && at + 1 < end) {
+      line = std::string_view(start, static_cast<std::size_t>(at - start));
+      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (at[1] == '\n');
+      return true;
+    }
+  }
   if (pos_ >= fill_ && !Have(1)) return false;
   std::size_t scanned = pos_;
   for (;;) {
@@ -268,11 +296,20 @@ void GroupStream::Replay(const KeptBody* body) {
   replay_ = body;
   replayAt_ = 0;
   recording_ = nullptr;
+  UpdatePlain();
   groups_ = 0;
   ended_ = false;
 }
 
-bool GroupStream::Next() {
+bool GroupStream::NextPlain() {
+  typed_ = false;
+  const bool got = NextText();
+  groups_ += got;
+  ended_ = !got;
+  return got;
+}
+
+bool GroupStream::NextAny() {
   if (replay_) {
     if (replayAt_ >= replay_->Groups.size()) {
       ended_ = true;
@@ -289,10 +326,15 @@ bool GroupStream::Next() {
     return true;
   }
   typed_ = false;
-  bool got = file_ && (file_->Binary() ? NextBinary() : NextText());
-  while (got && Skippable(code_, skipping_)) {
-    typed_ = false;
-    got = file_->Binary() ? NextBinary() : NextText();
+  bool got = false;
+  if (file_ && !file_->Binary()) {
+    got = NextText();  // passes over the skippable groups itself
+  } else if (file_) {
+    got = NextBinary();
+    while (got && Skippable(code_, skipping_)) {
+      typed_ = false;
+      got = NextBinary();
+    }
   }
   if (got) ++groups_;
   ended_ = !got;
@@ -344,23 +386,39 @@ bool GroupStream::QuickCode(int& code) {
 }
 
 bool GroupStream::NextText() {
-  if (skipRest_) SkipRestOfLine();
-  groupOffset_ = bufferOffset_ + pos_;
   int code = 0;
-  if (!QuickCode(code)) {
-    std::string_view line;
-    if (!Line(line)) return false;
-    const std::string_view number = Trimmed(line);
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
-    if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
-  }
-  if (skipRest_) SkipRestOfLine();
-  code_ = code;
-  if (Skippable(code, skipping_)) {
+  std::uint8_t info = 0;
+  for (;;) {
+    if (skipRest_) SkipRestOfLine();
+    groupOffset_ = bufferOffset_ + pos_;
+    if (!QuickCode(code)) {
+      std::string_view line;
+      if (!Line(line)) return false;
+      const std::string_view number = Trimmed(line);
+      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
+      if (error != std::errc() || end != number.data() + number.size() || number.empty()) return false;
+    }
+    if (skipRest_) SkipRestOfLine();
+    code_ = code;
+    info = code >= 0 && code < 1072 ? GroupInfo[static_cast<std::size_t>(code)] : 0;
+    if (skipping_ == Skip::Nothing || (info & static_cast<std::uint8_t>(skipping_))) break;
+    // The skipped value: its line end at one look, as in Line.
+    if (pos_ < fill_) {
+      const char* const at = FindLowByte(buffer_.get() + pos_);
+      const char* const end = buffer_.get() + fill_;
+      if (*at == '\n' && at < end) {
+        pos_ = static_cast<std::size_t>(at + 1 - buffer_.get());
+        continue;
+      }
+      if (*at == '\r' && at + 1 < end) {
+        pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (at[1] == '\n');
+        continue;
+      }
+    }
     std::string_view skipped;
-    return Line(skipped);
+    if (!Line(skipped)) return false;
   }
-  if (TypeOf(code) == ValueType::Real && QuickReal()) return true;
+  if ((info & RealGroup) && QuickReal()) return true;
   std::string_view value;
   if (!Line(value)) return false;
   text_ = value;
@@ -498,8 +556,7 @@ bool GroupStream::NextBinary() {
   return true;
 }
 
-double GroupStream::Real() const {
-  if (typed_) return value_;
+double GroupStream::TextReal() const {
   // The common form first: sign, at most 19 digits with a point, no
   // exponent: one division (as in QuickReal).
   {

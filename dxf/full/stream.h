@@ -52,14 +52,14 @@ class GroupStream {
   void Start(const DxfFileHandle& file, std::uint64_t offset);
   // The next group; false at the end of the file, at a code line that is no
   // number, or at a value cut off by the end.
-  bool Next();
+  bool Next() { return plain_ ? NextPlain() : NextAny(); }
 
   int Code() const { return code_; }
   // The value as text: string values as they stand (text DXF: the whole
   // line), numbers of binary files empty. Valid until the next Next.
   std::string_view Text() const { return text_; }
   // The value as a number: 0 when it is none.
-  double Real() const;
+  double Real() const { return typed_ ? value_ : TextReal(); }
   std::int64_t Integer() const;
   // Code 0 with this text.
   bool Is(std::string_view text) const { return code_ == 0 && text_ == text; }
@@ -78,13 +78,21 @@ class GroupStream {
   // Reads the groups of a kept block body instead of the file, up to its
   // end (Start ends it); or keeps every group read into Body as well.
   void Replay(const KeptBody* body);
-  void Record(BodyCache* cache, KeptBody* body) { cache_ = cache, recording_ = body; }
+  void Record(BodyCache* cache, KeptBody* body) {
+    cache_ = cache, recording_ = body;
+    UpdatePlain();
+  }
 
  private:
+  // Next for a text file read without a replay or a recording, and for any.
+  bool NextPlain();
+  bool NextAny();
+  void UpdatePlain() { plain_ = file_ && !file_->Binary() && !replay_ && !recording_; }
   [[gnu::always_inline]] inline bool NextText();
   [[gnu::always_inline]] inline bool QuickCode(int& code);
   [[gnu::always_inline]] inline bool QuickReal();
   bool NextBinary();
+  double TextReal() const;
   // Makes Count more bytes from Pos on available; false at the end.
   bool Have(std::size_t count);
   // A text line from Pos on: its bytes (cut to the buffer), Pos past its end.
@@ -114,4 +122,5 @@ class GroupStream {
   std::size_t replayAt_ = 0;
   BodyCache* cache_ = nullptr;
   KeptBody* recording_ = nullptr;
+  bool plain_ = false;
 };

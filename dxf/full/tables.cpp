@@ -109,8 +109,20 @@ void DrawingTables::AddLayer(std::string_view name, int colour, std::int32_t tru
 const FullLayer& DrawingTables::Layer(std::string_view name) {
   std::uint32_t hash = 2166136261u;
   for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  Recent& recent = recent_[hash % recent_.size()];
-  if (recent.Layer && recent.Name == name) return *recent.Layer;
+  // A few slots from the hash's home on; the first free one (or the home)
+  // takes the name when it is not found.
+  const std::size_t home = (hash * 0x9E3779B1u) >> 26;
+  static_assert(RecentSlots == 64);
+  Recent* slot = &recent_[home];
+  for (std::size_t k = 0; k < RecentProbes; ++k) {
+    Recent& recent = recent_[(home + k) % RecentSlots];
+    if (!recent.Layer) {
+      slot = &recent;
+      break;
+    }
+    if (recent.Hash == hash && recent.Name == name) return *recent.Layer;
+  }
+  Recent& recent = *slot;
   const std::string& key = Key(name);
   auto found = layers_.find(key);
   if (found == layers_.end()) {
@@ -123,6 +135,7 @@ const FullLayer& DrawingTables::Layer(std::string_view name) {
     }
     found = layers_.emplace(key, layer).first;
   }
+  recent.Hash = hash;
   recent.Name.assign(name);
   recent.Layer = &found->second;
   return found->second;

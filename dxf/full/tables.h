@@ -67,10 +67,12 @@ class DrawingTables {
   // Recent look-ups by the name as written, so that most entities find
   // their layer without forming a key.
   struct Recent {
+    std::uint32_t Hash = 0;
     std::string Name;
     const FullLayer* Layer = nullptr;
   };
-  std::array<Recent, 16> recent_{};
+  static constexpr std::size_t RecentSlots = 64, RecentProbes = 4;
+  std::array<Recent, RecentSlots> recent_{};
   FullLayer unknown_;
 };
 
