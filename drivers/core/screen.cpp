@@ -71,6 +71,13 @@ std::uint8_t Screen::At(int x, int y) const {
 void Screen::FillBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
   const Box bar = ClippedBar(x1, y1, x2, y2);
   if (bar.Empty()) return;
+  if (mode_ != WriteXor) {
+    // Rows are filled whole: clearing a window is the common call.
+    const std::uint8_t ink = colour & HighestColour;
+    const std::size_t length = std::size_t(bar.x2 - bar.x1 + 1);
+    for (int sy = bar.y1; sy <= bar.y2; ++sy) std::memset(&pixels_[std::size_t(sy) * width_ + bar.x1], ink, length);
+    return;
+  }
   for (int sy = bar.y1; sy <= bar.y2; ++sy)
     for (int sx = bar.x1; sx <= bar.x2; ++sx) Paint(sx, sy, colour);
 }
