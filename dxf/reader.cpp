@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dxf/digits.h"
 #include "dxf/entities.h"
 #include "dxf/header.h"
 #include "dxf/layers.h"
@@ -163,25 +164,8 @@ class DxfInput {
   // is no digit. P lies in the buffer, so the stop mark ends the run and the
   // reads past it stay in the spare room.
   static const char* ReadDigits(const char* p, std::uint64_t& value) {
-    static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     for (;;) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, p, Word);
-      // A byte is a digit when its high nibble and that of the byte plus 6
-      // are both 3. Carries of the addition only run from a byte that is no
-      // digit into later ones, past the first such byte.
-      constexpr std::uint64_t Highs = 0xF0F0F0F0F0F0F0F0ull;
-      const std::uint64_t nibbles = (word & Highs) | (((word + 0x0606060606060606ull) & Highs) >> 4);
-      const std::uint64_t others = nibbles ^ 0x3333333333333333ull;  // nonzero bytes: no digit
-      const unsigned count = others ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
-      if (count == 0) return p;
-      // The digits' values moved to the high bytes, the first one lowest, as
-      // leading zeros would stand; the bytes after them are shifted out.
-      std::uint64_t digits = (word - 0x3030303030303030ull) << (8 * (8 - count));
-      digits = digits * 10 + (digits >> 8);  // each byte now holds two digits' value
-      digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-                (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-      value = value * Scale[count] + (digits & 0xFFFFFFFFull);
+      const unsigned count = TakeDigitWord(p, value);
       p += count;
       if (count < 8) return p;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
 #include "platform/driver_api.h"
 
@@ -237,6 +238,20 @@ std::vector<ScriptCommand> ParseScript(std::string_view text, std::string_view n
     }
   }
   return commands;
+}
+
+std::optional<std::vector<ScriptCommand>> ReadScriptFile(const char* path, std::vector<std::string>& errors) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    errors.push_back(std::string("cannot read the script ") + path);
+    return std::nullopt;
+  }
+  std::string text;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  std::fclose(file);
+  return ParseScript(text, path, errors);
 }
 
 }  // namespace vdi

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,5 +62,9 @@ LineKind ParseScriptLine(std::string_view line, ScriptCommand& command, std::str
 // left out, each with a message "NAME:LINE: reason" in Errors.
 std::vector<ScriptCommand> ParseScript(std::string_view text, std::string_view name,
                                        std::vector<std::string>& errors);
+
+// The script file at Path, read and parsed; nothing for a file that cannot
+// be read, with the reason in Errors.
+std::optional<std::vector<ScriptCommand>> ReadScriptFile(const char* path, std::vector<std::string>& errors);
 
 }  // namespace vdi

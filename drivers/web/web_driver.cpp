@@ -157,19 +157,11 @@ void ScriptShot(const ScriptCommand& shot, const Screen& screen, const Cursor& c
 }
 
 void LoadScript(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    std::fprintf(stderr, "WEB.VDI: cannot read the script %s\n", path);
-    return;
-  }
-  std::string text;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  std::fclose(file);
   std::vector<std::string> errors;
-  driver->script.Load(ParseScript(text, path, errors));
+  const auto commands = ReadScriptFile(path, errors);
   for (const std::string& error : errors) std::fprintf(stderr, "WEB.VDI: %s\n", error.c_str());
+  if (!commands) return;
+  driver->script.Load(*commands);
   driver->scripted = true;
 }
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "dxf/digits.h"
 #include "platform/dos.h"
 
 namespace {
@@ -42,20 +43,8 @@ const char* FindLowByte(const char* p) {
 // theirs); returns the first byte that is no digit. The buffer's spare room
 // takes the reads past the line's end.
 [[gnu::always_inline]] inline const char* ReadDigits(const char* p, std::uint64_t& value, int& count) {
-  static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   for (;;) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, Word);
-    constexpr std::uint64_t Highs = 0xF0F0F0F0F0F0F0F0ull;
-    const std::uint64_t nibbles = (word & Highs) | (((word + 0x0606060606060606ull) & Highs) >> 4);
-    const std::uint64_t others = nibbles ^ 0x3333333333333333ull;  // nonzero bytes: no digit
-    const unsigned n = others ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
-    if (n == 0) return p;
-    std::uint64_t digits = (word - 0x3030303030303030ull) << (8 * (8 - n));
-    digits = digits * 10 + (digits >> 8);
-    digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-              (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-    value = value * Scale[n] + (digits & 0xFFFFFFFFull);
+    const unsigned n = TakeDigitWord(p, value);
     p += n;
     count += static_cast<int>(n);
     if (n < 8 || count > 19) return p;
