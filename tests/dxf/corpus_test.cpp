@@ -385,17 +385,7 @@ std::string NameOf(const ::testing::TestParamInfo<Fixture>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Drawings, CorpusTest, ::testing::ValuesIn(Fixtures()), NameOf);
 
-// FNV-1a over the size and the decoded RGB pixels of a PNG; 0 when it cannot be read.
-std::uint64_t PixelHash(const fs::path& path) {
-  Picture picture;
-  if (!ReadPng(path.string(), picture)) return 0;
-  std::uint64_t hash = 0xCBF29CE484222325ull;
-  auto add = [&](std::uint8_t byte) { hash = (hash ^ byte) * 0x100000001B3ull; };
-  for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(picture.Width >> shift));
-  for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(picture.Height >> shift));
-  for (std::uint8_t byte : picture.Rgb) add(byte);
-  return hash;
-}
+using dxftest::PixelHash;
 
 // The strict reading of the same drawings: the results and pixels it gave
 // before the full reading was written (tests/dxf/corpus/strict.inc). A

@@ -2,7 +2,10 @@
 // line ends, drawn through the recording driver into a chosen viewport.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,19 +21,23 @@
 #include "platform/config.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
+#include "tests/support/png_read.h"
 #include "tests/support/recording_driver.h"
 
 namespace dxftest {
 
-// The lines joined by CR LF, the last one ended too.
-inline std::string CrLf(std::initializer_list<std::string_view> lines) {
+// The lines, each ended by Ending.
+inline std::string Ended(std::initializer_list<std::string_view> lines, std::string_view ending) {
   std::string out;
   for (std::string_view line : lines) {
     out += line;
-    out += "\r\n";
+    out += ending;
   }
   return out;
 }
+
+// The lines joined by CR LF, the last one ended too.
+inline std::string CrLf(std::initializer_list<std::string_view> lines) { return Ended(lines, "\r\n"); }
 
 // The folder of this test process's drawings, removed with its files when
 // the process ends, whether its tests passed or not.
@@ -134,6 +141,37 @@ inline void UseProgramFont() {
 inline void StandardLayers() {
   ClearLayerTable();
   AddLayer("0", 15);
+}
+
+struct ShotRun {
+  int Status = -1;
+  std::string Output;  // standard output
+};
+
+// Runs the build's dxfshot with Arguments (shell words), after the shell's
+// variable assignments in Environment; standard error is dropped.
+inline ShotRun RunDxfshot(const std::string& arguments, const std::string& environment = "") {
+  const std::string command = environment + " '" + std::string(PROGRAM_DIR) + "/dxfshot' " + arguments + " 2>/dev/null";
+  ShotRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, pipe)) run.Output += chunk;
+  const int status = pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// FNV-1a over the size and the decoded RGB pixels of a PNG; 0 when it cannot be read.
+inline std::uint64_t PixelHash(const std::filesystem::path& path) {
+  Picture picture;
+  if (!ReadPng(path.string(), picture)) return 0;
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  auto add = [&](std::uint8_t byte) { hash = (hash ^ byte) * 0x100000001B3ull; };
+  for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(picture.Width >> shift));
+  for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(picture.Height >> shift));
+  for (std::uint8_t byte : picture.Rgb) add(byte);
+  return hash;
 }
 
 }  // namespace dxftest

@@ -15,24 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ShotRun {
-  int Status = -1;
-  std::string Output;
-};
+using dxftest::ShotRun;
 
 // dxfshot in the strict reading, whatever the program directory's configuration says
 // (a --reading= at the start of Arguments overrides it: the last one counts).
 ShotRun Dxfshot(const std::string& arguments, const std::string& environment = "") {
-  const std::string command =
-      environment + " '" + std::string(PROGRAM_DIR) + "/dxfshot' --reading=STRICT " + arguments + " 2>/dev/null";
-  ShotRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char chunk[256];
-  while (std::fgets(chunk, sizeof chunk, pipe)) run.Output += chunk;
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return dxftest::RunDxfshot("--reading=STRICT " + arguments, environment);
 }
 
 // Width and height from a PNG file's IHDR chunk; 0 x 0 when it is none.
@@ -121,17 +109,7 @@ TEST(DxfshotTest, ResultsAndWrongCalls) {
   }
 }
 
-// FNV-1a over the size and the decoded RGB pixels of a PNG; 0 when it cannot be read.
-std::uint64_t PixelHash(const fs::path& path) {
-  Picture picture;
-  if (!ReadPng(path.string(), picture)) return 0;
-  std::uint64_t hash = 0xCBF29CE484222325ull;
-  auto add = [&](std::uint8_t byte) { hash = (hash ^ byte) * 0x100000001B3ull; };
-  for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(picture.Width >> shift));
-  for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(picture.Height >> shift));
-  for (std::uint8_t byte : picture.Rgb) add(byte);
-  return hash;
-}
+using dxftest::PixelHash;
 
 // The exact pixels of the sample drawings and of two generated ones (random
 // entities, and the mix of a dense sheet with lines and circles cut by the

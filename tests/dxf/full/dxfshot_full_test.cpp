@@ -14,22 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using fulltest::Lf;
 
-struct ShotRun {
-  int Status = -1;
-  std::string Output;
-};
+using dxftest::ShotRun;
 
-ShotRun Dxfshot(const std::string& arguments) {
-  const std::string command = "'" + std::string(PROGRAM_DIR) + "/dxfshot' " + arguments + " 2>/dev/null";
-  ShotRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char chunk[256];
-  while (std::fgets(chunk, sizeof chunk, pipe)) run.Output += chunk;
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+ShotRun Dxfshot(const std::string& arguments) { return dxftest::RunDxfshot(arguments); }
 
 std::string Host(const std::string& name) { return "'" + (dxftest::TempDir() / name).string() + "'"; }
 

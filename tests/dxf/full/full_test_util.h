@@ -17,14 +17,7 @@
 
 namespace fulltest {
 
-inline std::string Lf(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view line : lines) {
-    out += line;
-    out += '\n';
-  }
-  return out;
-}
+inline std::string Lf(std::initializer_list<std::string_view> lines) { return dxftest::Ended(lines, "\n"); }
 
 inline std::string Frame() {
   std::string out;
