@@ -138,18 +138,27 @@ int OpenSwapFile(const std::string& hostPath, int mode) {
 // Whether a file can be made at Path. A new probe file is created and
 // removed again; a file of that name that is there already is tested for
 // writability without being touched (a symlink there is not followed and
-// does not pass).
+// does not pass). Another copy of the program probing the same directory
+// may remove its probe file between our two looks; then the create is
+// tried again.
 bool ProbeFile(const std::string& hostPath) {
-  const int fd = CreateExclusive(ProbeSlot, hostPath);
-  if (fd >= 0) {
-    CloseFile(fd);
-    DeleteFile(ProbeSlot, hostPath);
-    return true;
+  constexpr int Tries = 16;
+  for (int attempt = 0; attempt < Tries; ++attempt) {
+    const int fd = CreateExclusive(ProbeSlot, hostPath);
+    if (fd >= 0) {
+      CloseFile(fd);
+      DeleteFile(ProbeSlot, hostPath);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+    struct stat info;
+    if (lstat(hostPath.c_str(), &info) == 0) {
+      if (!S_ISREG(info.st_mode)) return false;
+      if (faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    }
+    if (errno != ENOENT) return false;
   }
-  if (errno != EEXIST) return false;
-  struct stat info;
-  return lstat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0;
+  return false;
 }
 
 // The host directory of Dir when the probe file Name can be made there.

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/bios.h"
@@ -94,6 +96,32 @@ TEST_F(StoreTest, SwapDirectoryFromTempTmpdirTmpTheSwapDirKeyOrTheCurrentDirecto
     EXPECT_EQ(std::filesystem::exists(keyDir + "/test.swp"), false);
   }
   setOrUnset("TMPDIR", tmpdirBefore);
+}
+
+// Copies of the program started together probe the same directory with the
+// same file name; none of them may give the directory up for it.
+TEST_F(StoreTest, AnotherCopyProbingTheSameDirectoryDoesNotPushTempAside) {
+  const std::string probe = temp.Path() + "/kestrune.swp";
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    for (;;) {
+      const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+      if (fd >= 0) {
+        close(fd);
+        unlink(probe.c_str());
+      }
+    }
+  }
+  int pushedAside = 0;
+  for (int round = 0; round < 2000; ++round) {
+    VmDone();
+    Open(DiskOnly);
+    if (SwapHostDir() != temp.Path()) ++pushedAside;
+  }
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  EXPECT_EQ(pushedAside, 0);
 }
 
 TEST_F(StoreTest, AnExistingProbeFileIsNeverTouched) {
