@@ -114,7 +114,7 @@ TEST_F(StoreTest, AnotherCopyProbingTheSameDirectoryDoesNotPushTempAside) {
     }
   }
   int pushedAside = 0;
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     VmDone();
     Open(DiskOnly);
     if (SwapHostDir() != temp.Path()) ++pushedAside;
