@@ -57,7 +57,12 @@ Kind FindKind(std::string_view text) {
   if (text.empty()) return Kind::Other;
   for (const std::uint8_t i : KindsByLetter[static_cast<unsigned char>(text[0]) & 63]) {
     if (i == 255) break;
-    if (Kinds[i].first == text) return Kinds[i].second;
+    // Byte by byte: the names are short, and a library compare per entity costs more.
+    const std::string_view name = Kinds[i].first;
+    if (name.size() != text.size()) continue;
+    std::size_t k = 0;
+    while (k < name.size() && name[k] == text[k]) ++k;
+    if (k == name.size()) return Kinds[i].second;
   }
   return Kind::Other;
 }

@@ -103,6 +103,13 @@ void Pen::Curve(Vec3 c, Vec3 u, Vec3 v, double t0, double t1) {
   if (mode_ == Mode::Extents) {
     // Exactly: the ends and, per axis, the turning points within the sweep.
     Spend(1);
+    // A curve inside the box gathered so far cannot widen it: on each axis a
+    // point strays from the centre by at most |u| + |v|, summed in the order
+    // the points are, so that rounding cannot take one past the bound.
+    const double ux = std::abs(u.X), vx = std::abs(v.X), uy = std::abs(u.Y), vy = std::abs(v.Y);
+    if (c.X - ux - vx >= box_.MinX && c.X + ux + vx <= box_.MaxX && c.Y - uy - vy >= box_.MinY &&
+        c.Y + uy + vy <= box_.MaxY)
+      return;
     auto add = [&](double t) {
       const double cosT = std::cos(t), sinT = std::sin(t);
       box_.Add(c.X + u.X * cosT + v.X * sinT, c.Y + u.Y * cosT + v.Y * sinT);
