@@ -54,15 +54,11 @@ constexpr auto KindsByLetter = [] {
 }();
 
 Kind FindKind(std::string_view text) {
-  if (text.empty()) return Kind::Other;
+  if (text.empty() || text.size() > LongestShortText) return Kind::Other;
   for (const std::uint8_t i : KindsByLetter[static_cast<unsigned char>(text[0]) & 63]) {
     if (i == 255) break;
-    // Byte by byte: the names are short, and a library compare per entity costs more.
     const std::string_view name = Kinds[i].first;
-    if (name.size() != text.size()) continue;
-    std::size_t k = 0;
-    while (k < name.size() && name[k] == text[k]) ++k;
-    if (k == name.size()) return Kinds[i].second;
+    if (name.size() == text.size() && SameShortText(name.data(), text.data(), name.size())) return Kinds[i].second;
   }
   return Kind::Other;
 }
@@ -312,7 +308,7 @@ bool ReadGroups(GroupStream& s, EntityGroups& g) {
 }
 
 bool UseStyle(FullDrawing& d, const Scope& scope, const EntityGroups& g) {
-  const bool onZero = g.Layer.empty() || g.Layer == "0";
+  const bool onZero = g.Layer.empty() || (g.Layer.size() == 1 && g.Layer[0] == '0');
   const FullLayer& layer = onZero && scope.ZeroLayer ? *scope.ZeroLayer : d.Tables.Layer(onZero ? "0" : g.Layer);
   if (layer.Hidden) return false;
   std::uint8_t colour = layer.Colour;

@@ -120,7 +120,7 @@ const FullLayer& DrawingTables::Layer(std::string_view name) {
       slot = &recent;
       break;
     }
-    if (recent.Hash == hash && recent.Name == name) return *recent.Layer;
+    if (recent.Hash == hash && SameText(recent.Name, name)) return *recent.Layer;
   }
   Recent& recent = *slot;
   const std::string& key = Key(name);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,33 @@
 #include "dxf/full/geometry.h"
 
 inline constexpr std::size_t MostLayers = 8192;
+
+// Two texts of the same length N, 1 to LongestShortText bytes, by two loads
+// from each that meet or overlap in the middle: entity kinds and layer names
+// are short, and a loop whose end the processor must guess, or a library
+// compare, costs more for each entity than the rest of its look-up.
+inline constexpr std::size_t LongestShortText = 16;
+inline bool SameShortText(const char* a, const char* b, std::size_t n) {
+  const auto load8 = [](const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  const auto load4 = [](const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  if (n >= 8) return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+}
+// The same for texts of any length.
+inline bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.empty()) return true;
+  return a.size() <= LongestShortText ? SameShortText(a.data(), b.data(), a.size()) : a == b;
+}
 inline constexpr std::size_t MostLinetypes = 2048;
 inline constexpr std::size_t MostBlocks = 16384;
 
