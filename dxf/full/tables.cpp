@@ -107,11 +107,10 @@ void DrawingTables::AddLayer(std::string_view name, int colour, std::int32_t tru
 }
 
 const FullLayer& DrawingTables::Layer(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  const std::uint32_t hash = ShortTextHash(name);
   // A few slots from the hash's home on; the first free one (or the home)
   // takes the name when it is not found.
-  const std::size_t home = (hash * 0x9E3779B1u) >> 26;
+  const std::size_t home = hash >> 26;
   static_assert(RecentSlots == 64);
   Recent* slot = &recent_[home];
   for (std::size_t k = 0; k < RecentProbes; ++k) {

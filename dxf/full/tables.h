@@ -36,7 +36,33 @@ inline bool SameShortText(const char* a, const char* b, std::size_t n) {
   if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
   return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
 }
-// The same for texts of any length.
+// A hash of a text, for the look-ups by name that every entity makes: the
+// words SameShortText compares, mixed by two multiplications (a loop over
+// eight-byte words only for longer texts).
+inline std::uint32_t ShortTextHash(std::string_view text) {
+  const auto load8 = [](const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  const auto load4 = [](const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  const char* p = text.data();
+  std::size_t n = text.size();
+  std::uint64_t a = n, b = 0;
+  for (; n > LongestShortText; p += 8, n -= 8) a = (a ^ load8(p)) * 0x9E3779B97F4A7C15ull;
+  if (n >= 8) a ^= load8(p), b = load8(p + n - 8);
+  else if (n >= 4) a ^= load4(p), b = load4(p + n - 4);
+  else if (n > 0)
+    b = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+        static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+  const std::uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+  return static_cast<std::uint32_t>(mixed >> 32) ^ static_cast<std::uint32_t>(mixed);
+}
+// SameShortText for texts of any length.
 inline bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   if (a.empty()) return true;
