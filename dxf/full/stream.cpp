@@ -9,6 +9,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dxf/digits.h"
 #include "platform/dos.h"
 
@@ -26,9 +30,19 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // The first byte from P on that is below 0Eh (CR, LF and a few other control
-// bytes), eight at a time. A byte below 0Eh stands behind the buffer's
-// bytes, and the buffer has room for the last word's overreach.
+// bytes), sixteen at a time (eight without SSE2). A byte below 0Eh stands
+// behind the buffer's bytes, and the buffer has room for the last block's
+// overreach.
 const char* FindLowByte(const char* p) {
+#if defined(__SSE2__)
+  // Most values fit one block, so the loop is seldom taken twice.
+  const __m128i highest = _mm_set1_epi8(0x0D);
+  for (;; p += 2 * Word) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes)));
+    if (low) return p + __builtin_ctz(low);
+  }
+#else
   constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
   for (;; p += Word) {
     std::uint64_t word = 0;
@@ -37,6 +51,7 @@ const char* FindLowByte(const char* p) {
     const std::uint64_t low = (word - Ones * 0x0E) & ~word & Highs;
     if (low) return p + __builtin_ctzll(low) / 8;
   }
+#endif
 }
 
 // The digits from P on, eight bytes at a time, into Value (Value * 10^n plus
@@ -408,10 +423,25 @@ bool GroupStream::NextText() {
     if (!Line(skipped)) return false;
   }
   if ((info & RealGroup) && QuickReal()) return true;
+  // The common case of Line here, so that the view stays in registers.
   std::string_view value;
-  if (!Line(value)) return false;
-  text_ = value;
-  if (code == 0) text_ = Trimmed(text_);
+  if (pos_ < fill_) {
+    const char* const start = buffer_.get() + pos_;
+    const char* const at = FindLowByte(start);
+    const char* const end = buffer_.get() + fill_;
+    if (*at == '\n' && at < end) {
+      value = std::string_view(start, static_cast<std::size_t>(at - start));
+      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get());
+    } else if (*at == '\r' && at + 1 < end) {
+      value = std::string_view(start, static_cast<std::size_t>(at - start));
+      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (at[1] == '\n');
+    } else if (!Line(value)) {
+      return false;
+    }
+  } else if (!Line(value)) {
+    return false;
+  }
+  text_ = code == 0 ? Trimmed(value) : value;
   return true;
 }
 
