@@ -5,6 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
+// Eight digits' values (0..9), one a byte, the first in the lowest byte:
+// the number they write.
+[[gnu::always_inline]] inline std::uint64_t EightDigitsValue(std::uint64_t digits) {
+  digits = digits * 10 + (digits >> 8);  // each byte now holds two digits' value
+  digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+  return digits & 0xFFFFFFFFull;
+}
+
 // The digits at the start of the eight bytes from P (all eight must be
 // readable): Value becomes Value * 10^n plus their value, wrapping past 19
 // digits in all. Returns n, 0 when P is no digit.
@@ -22,10 +31,6 @@
   if (count == 0) return 0;
   // The digits' values moved to the high bytes, the first one lowest, as
   // leading zeros would stand; the bytes after them are shifted out.
-  std::uint64_t digits = (word - 0x3030303030303030ull) << (8 * (8 - count));
-  digits = digits * 10 + (digits >> 8);  // each byte now holds two digits' value
-  digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-            (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-  value = value * Scale[count] + (digits & 0xFFFFFFFFull);
+  value = value * Scale[count] + EightDigitsValue((word - 0x3030303030303030ull) << (8 * (8 - count)));
   return count;
 }

@@ -9,12 +9,17 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dxf/digits.h"
 #include "platform/dos.h"
 
 namespace {
 
 constexpr std::size_t Word = sizeof(std::uint64_t);
+constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
 constexpr std::string_view Sentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -26,10 +31,19 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // The first byte from P on that is below 0Eh (CR, LF and a few other control
-// bytes), eight at a time. A byte below 0Eh stands behind the buffer's
-// bytes, and the buffer has room for the last word's overreach.
+// bytes), sixteen at a time (eight without SSE2). A byte below 0Eh stands
+// behind the buffer's bytes, and the buffer has room for the last block's
+// overreach.
 const char* FindLowByte(const char* p) {
-  constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+#if defined(__SSE2__)
+  // Most values fit one block, so the loop is seldom taken twice.
+  const __m128i highest = _mm_set1_epi8(0x0D);
+  for (;; p += 2 * Word) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes)));
+    if (low) return p + __builtin_ctz(low);
+  }
+#else
   for (;; p += Word) {
     std::uint64_t word = 0;
     std::memcpy(&word, p, Word);
@@ -37,6 +51,7 @@ const char* FindLowByte(const char* p) {
     const std::uint64_t low = (word - Ones * 0x0E) & ~word & Highs;
     if (low) return p + __builtin_ctzll(low) / 8;
   }
+#endif
 }
 
 // The digits from P on, eight bytes at a time, into Value (Value * 10^n plus
@@ -49,6 +64,66 @@ const char* FindLowByte(const char* p) {
     count += static_cast<int>(n);
     if (n < 8 || count > 19) return p;
   }
+}
+
+// How many digits stand at P, up to 16 (the 16 bytes from P must be
+// readable).
+[[gnu::always_inline]] inline unsigned DigitRun(const char* p) {
+#if defined(__SSE2__)
+  const __m128i values = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  const auto digits =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
+  return static_cast<unsigned>(__builtin_ctz(~digits));  // bit 16 of ~Digits is set
+#else
+  std::uint64_t unused = 0;
+  const unsigned count = TakeDigitWord(p, unused);
+  return count < Word ? count : count + TakeDigitWord(p + Word, unused);
+#endif
+}
+
+// The value of the Count digits at P (Count below 16; the 16 bytes from P
+// must be readable).
+[[gnu::always_inline]] inline std::uint64_t DigitsValue(const char* p, unsigned count) {
+  static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  std::uint64_t first = 0;
+  std::memcpy(&first, p, Word);
+  first -= Ones * '0';  // borrows run only into the bytes after the digits, which are shifted out
+  if (count <= Word) return count == 0 ? 0 : EightDigitsValue(first << (8 * (Word - count)));
+  std::uint64_t second = 0;
+  std::memcpy(&second, p + Word, Word);
+  second -= Ones * '0';
+  return EightDigitsValue(first) * Scale[count - Word] + EightDigitsValue(second << (8 * (2 * Word - count)));
+}
+
+// The digits from P with at most one point among them, as a mantissa and
+// how many of its digits follow the point; P moves past them. False for no
+// digit or more than 19. The runs are counted first and each read at one go;
+// runs of 16 digits or more eight at a time.
+[[gnu::always_inline]] inline bool ReadMantissa(const char*& p, std::uint64_t& mantissa, int& fraction) {
+  static constexpr std::uint64_t Scale[] = {1,          10,          100,          1000,          10000,
+                                            100000,     1000000,     10000000,     100000000,     1000000000,
+                                            10000000000, 100000000000, 1000000000000, 10000000000000,
+                                            100000000000000, 1000000000000000};
+  const unsigned whole = DigitRun(p);
+  const char* const point = p + whole;
+  const bool pointed = *point == '.';
+  const unsigned part = pointed ? DigitRun(point + 1) : 0;
+  if (whole < 16 && part < 16) {
+    if (whole + part == 0 || whole + part > 19) return false;
+    mantissa = DigitsValue(p, whole) * Scale[part] + DigitsValue(point + 1, part);
+    fraction = static_cast<int>(part);
+    p = point + pointed + part;
+    return true;
+  }
+  int count = 0;
+  mantissa = 0;
+  p = ReadDigits(p, mantissa, count);
+  if (*p == '.' && count <= 19) {
+    const int before = count;
+    p = ReadDigits(p + 1, mantissa, count);
+    fraction = count - before;
+  }
+  return count > 0 && count <= 19;
 }
 
 enum class ValueType : std::uint8_t { String, Real, Int16, Int32, Int64, Bool, Chunk };
@@ -408,10 +483,25 @@ bool GroupStream::NextText() {
     if (!Line(skipped)) return false;
   }
   if ((info & RealGroup) && QuickReal()) return true;
+  // The common case of Line here, so that the view stays in registers.
+  if (pos_ < fill_) {
+    const char* const start = buffer_.get() + pos_;
+    const char* const at = FindLowByte(start);
+    const char* const end = buffer_.get() + fill_;
+    if ((*at == '\n' && at < end) || (*at == '\r' && at + 1 < end)) {
+      const std::string_view value(start, static_cast<std::size_t>(at - start));
+      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (*at == '\r' && at[1] == '\n');
+      text_ = code == 0 ? Trimmed(value) : value;
+      return true;
+    }
+  }
+  return ValueLine(code);
+}
+
+bool GroupStream::ValueLine(int code) {
   std::string_view value;
   if (!Line(value)) return false;
-  text_ = value;
-  if (code == 0) text_ = Trimmed(text_);
+  text_ = code == 0 ? Trimmed(value) : value;
   return true;
 }
 
@@ -447,15 +537,8 @@ bool GroupStream::QuickReal() {
   const bool negative = *p == '-';
   p += negative || *p == '+';
   std::uint64_t mantissa = 0;
-  int count = 0;
-  p = ReadDigits(p, mantissa, count);
   int fraction = 0;
-  if (*p == '.' && count <= 19) {
-    const int whole = count;
-    p = ReadDigits(p + 1, mantissa, count);
-    fraction = count - whole;
-  }
-  if (count == 0 || count > 19 || p >= end) return false;
+  if (!ReadMantissa(p, mantissa, fraction) || p >= end) return false;
   const char* const stop = p;
   if (*p == '\r') {
     if (p + 1 >= end) return false;

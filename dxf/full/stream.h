@@ -97,6 +97,8 @@ class GroupStream {
   bool Have(std::size_t count);
   // A text line from Pos on: its bytes (cut to the buffer), Pos past its end.
   bool Line(std::string_view& line);
+  // Line for a group's value line, and the text it gives the group.
+  bool ValueLine(int code);
   bool Fill();
   // Passes over the rest of a line that was cut at the buffer's size.
   void SkipRestOfLine();

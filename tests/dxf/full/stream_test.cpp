@@ -3,7 +3,11 @@
 // truncated files, and lines across and beyond the buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,173 @@ TEST(FullStreamTest, StartsAgainAtAGroupsOffset) {
   EXPECT_EQ(s.Text(), "B");
   EXPECT_FALSE(s.Next());
   EXPECT_TRUE(s.Ended());
+}
+
+// Every group a stream gives, with all it says of it, for comparing two
+// readings of the same bytes.
+struct Full {
+  int Code;
+  std::string Text;
+  std::uint64_t RealBits;
+  std::int64_t Integer;
+  std::uint64_t Offset;
+  bool operator==(const Full&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Full& g) {
+  return out << g.Code << ":[" << g.Text << "] real " << std::hex << g.RealBits << std::dec << " int " << g.Integer
+             << " at " << g.Offset;
+}
+
+bool RealCode(int code) {
+  return (code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+         (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059);
+}
+
+std::vector<Full> FullGroups(const std::string& path, std::size_t buffer, GroupStream::Skip skip) {
+  DxfFileHandle file;
+  EXPECT_TRUE(file.Open(path));
+  GroupStream s(buffer);
+  s.Start(file, file.Start());
+  s.SkipGroups(skip);
+  std::vector<Full> seen;
+  while (s.Next()) {
+    const double real = s.Real();
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &real, sizeof bits);
+    // Reals keep no integer of their own.
+    seen.push_back({s.Code(), std::string(s.Text()), bits, RealCode(s.Code()) ? 0 : s.Integer(), s.Offset()});
+  }
+  EXPECT_TRUE(s.Ended());
+  return seen;
+}
+
+TEST(FullStreamTest, RealsOfEveryFormAsTheirText) {
+  // A real's value straight from the buffer, with plenty of bytes after it,
+  // against the value of the same text: runs of digits around sixteen,
+  // signs, blanks, a point at either end, and lines that are no such number.
+  struct Case {
+    const char* Line;
+    double Value;
+  };
+  const std::vector<Case> cases = {
+      {"537.160179", 537.160179},
+      {"-12.951929", -12.951929},
+      {"+1.5", 1.5},
+      {"  7.25", 7.25},
+      {"5.", 5},
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"0", 0},
+      {"123456789012345", 123456789012345.0},
+      {"1234567890123456", 1234567890123456.0},
+      {"0.123456789012345", 0.123456789012345},
+      {"0.1234567890123456", 0.1234567890123456},
+      {"12345678.12345678", 12345678.12345678},
+      {"2314.977677280323", 2314.977677280323},
+      {"1.5E+2", 150},
+      {"1.5 ", 1.5},
+      {"1.5x", 1.5},  // the number at its start
+      {"-", 0},
+      {".", 0},
+      {"", 0},
+  };
+  // 17..20 digits: the division of a rounded mantissa, the same however
+  // the line is reached.
+  const std::vector<std::string> long_ = {"12345678901234567", "1234567890.123456789", "0.1234567890123456789",
+                                          "12345678901234567890", "1.0000000000000000001", "99999999999999999.99"};
+  std::string bytes;
+  for (const Case& c : cases) bytes += " 10\r\n" + std::string(c.Line) + "\r\n";
+  for (const std::string& line : long_) bytes += " 20\n" + line + "\n";
+  for (int i = 0; i < 8; ++i) bytes += "999\nnothing but padding behind the last real\n";
+  const std::string path = dxftest::WriteFile("reals.dxf", bytes);
+  const std::vector<Full> quick = FullGroups(path, 4096, GroupStream::Skip::Nothing);
+  // A buffer too small for the quick paths: every real read from its text.
+  const std::vector<Full> plain = FullGroups(path, 41, GroupStream::Skip::Nothing);
+  ASSERT_EQ(quick.size(), cases.size() + long_.size() + 8);
+  EXPECT_EQ(quick, plain);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].Line);
+    EXPECT_EQ(quick[i].Text, cases[i].Line);
+    double value = 0;
+    std::memcpy(&value, &quick[i].RealBits, sizeof value);
+    EXPECT_EQ(value, cases[i].Value);
+  }
+}
+
+// Random bytes shaped like a drawing: codes and values of many forms, every
+// line end, blanks, numbers of every length; no line reaches 40 bytes.
+std::string RandomDrawing(std::mt19937& random) {
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto digits = [&](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>('0' + pick(10));
+    return out;
+  };
+  static const char* const Ends[] = {"\r\n", "\n", "\r"};
+  static const int Codes[] = {0, 1, 2, 5, 6, 8, 10, 20, 30, 39, 40, 42, 48, 50, 62, 70, 90, 100, 210, 330, 420, 1071};
+  const int fileEnd = pick(3);
+  std::string out;
+  const int groups = 20 + pick(200);
+  for (int g = 0; g < groups; ++g) {
+    const std::string end = pick(20) == 0 ? Ends[pick(3)] : Ends[fileEnd];
+    const int code = pick(40) == 0 ? pick(1100) : Codes[pick(std::size(Codes))];
+    std::string codeLine;
+    switch (pick(12)) {
+      case 0: codeLine = std::to_string(code); break;
+      case 1: codeLine = " " + std::to_string(code) + " "; break;
+      case 2: codeLine = "\t" + std::to_string(code); break;
+      case 3: codeLine = "000" + std::to_string(code); break;
+      default: {
+        codeLine = std::to_string(code);
+        if (codeLine.size() < 3) codeLine.insert(0, 3 - codeLine.size(), ' ');
+      }
+    }
+    if (pick(400) == 0) codeLine = "x" + codeLine;  // the stream ends here
+    std::string value;
+    switch (pick(6)) {
+      case 0: value = "LAYER" + digits(pick(4)); break;
+      case 1: value = std::string(static_cast<std::size_t>(pick(3)), ' ') + "T e x t" + std::string(static_cast<std::size_t>(pick(3)), ' '); break;
+      default: {
+        // A number: sign, blanks, up to twenty digits around a point, an exponent.
+        value = std::string(pick(8) == 0 ? 1 : 0, ' ');
+        value += pick(3) == 0 ? "-" : (pick(10) == 0 ? "+" : "");
+        value += digits(pick(5) == 0 ? pick(21) : pick(5));
+        if (pick(6) != 0) value += "." + digits(pick(4) == 0 ? pick(21) : 6);
+        if (pick(30) == 0) value += "E" + std::to_string(pick(20) - 10);
+        if (pick(30) == 0) value += " ";
+        if (pick(60) == 0) value += std::string(1, '\0');
+      }
+    }
+    if (value.size() > 36) value.resize(36);
+    out += codeLine + end + value + end;
+  }
+  if (pick(4) == 0) out.resize(out.size() - 1 - static_cast<std::size_t>(pick(4)));  // the last line without its end
+  return out;
+}
+
+TEST(FullStreamTest, QuickPathsGiveWhatLineByLineReadingGives) {
+  // The same bytes through a large buffer (the quick paths) and through one
+  // of 41 bytes (too small for them: every line read by Line), at every skip
+  // level: the same groups, texts, numbers, offsets and end.
+  std::mt19937 random(1402);
+  std::size_t groups = 0;
+  for (int round = 0; round < 300; ++round) {
+    const std::string bytes = RandomDrawing(random);
+    const std::string path = dxftest::WriteFile("random.dxf", bytes);
+    for (const GroupStream::Skip skip :
+         {GroupStream::Skip::Nothing, GroupStream::Skip::Unused, GroupStream::Skip::Style}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " skip " << static_cast<int>(skip));
+      const std::vector<Full> quick = FullGroups(path, 4096, skip);
+      const std::vector<Full> plain = FullGroups(path, 41, skip);
+      const auto [q, p] = std::mismatch(quick.begin(), quick.end(), plain.begin(), plain.end());
+      ASSERT_TRUE(q == quick.end() && p == plain.end())
+          << "group " << (q - quick.begin()) << ": " << (q == quick.end() ? std::string("none") : ::testing::PrintToString(*q))
+          << " against " << (p == plain.end() ? std::string("none") : ::testing::PrintToString(*p));
+      if (skip == GroupStream::Skip::Nothing) groups += quick.size();
+    }
+  }
+  EXPECT_GT(groups, 10000u);  // the streams seldom end early
 }
 
 }  // namespace
