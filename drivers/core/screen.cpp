@@ -39,8 +39,8 @@ void Screen::UpdateDrawingState() {
   viewMax_[0] = Saturated(view_[2] - view_[0]);
   viewMax_[1] = Saturated(view_[3] - view_[1]);
   const Box clip = Clip();
-  solid_ = {clip.x1, clip.y1, static_cast<unsigned>(clip.x2 - clip.x1), static_cast<unsigned>(clip.y2 - clip.y1),
-            !clip.Empty() && pattern_ == 0xFF && mode_ == WriteReplace};
+  clip_ = {clip.x1, clip.y1, static_cast<unsigned>(clip.x2 - clip.x1), static_cast<unsigned>(clip.y2 - clip.y1),
+           !clip.Empty(), pattern_ == 0xFF && mode_ == WriteReplace};
 }
 
 void Screen::GetViewport(std::int16_t* corners) const {
@@ -96,21 +96,6 @@ void Screen::PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
   Paint(sx, sy, colour);
 }
 
-void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
-  const int x = view_[0] + x1, y = view_[1] + y1;
-  const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
-  // Both ends in the viewport on the screen, tested without branches.
-  const bool inside = (static_cast<unsigned>(x - solid_.Left) <= solid_.Width) &
-                      (static_cast<unsigned>(xEnd - solid_.Left) <= solid_.Width) &
-                      (static_cast<unsigned>(y - solid_.Top) <= solid_.Height) &
-                      (static_cast<unsigned>(yEnd - solid_.Top) <= solid_.Height);
-  if (solid_.Usable && inside) {
-    SolidLine(x, y, xEnd, yEnd, Colour(colour));
-    return;
-  }
-  ClippedLine(x, y, xEnd, yEnd, colour);
-}
-
 // Bresenham over the whole segment, so the pattern keeps its phase where the
 // clip cuts the line; at most 65536 steps. Kept apart from Line, whose
 // common case needs none of its registers.
@@ -123,6 +108,21 @@ __attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int y
   for (unsigned step = 0;; ++step) {
     const bool ink = (pattern_ >> (7 - step % 8)) & 1;
     if (ink && x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2) Paint(x, y, colour);
+    if (x == xEnd && y == yEnd) break;
+    const int twice = 2 * error;
+    if (twice >= dy) error += dy, x += stepX;
+    if (twice <= dx) error += dx, y += stepY;
+  }
+}
+
+// ClippedLine's loop for a line whose every pixel is in the clip: the same
+// steps and pattern, without the test per pixel.
+__attribute__((noinline)) void Screen::PatternLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
+  const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
+  const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
+  int error = dx + dy;
+  for (unsigned step = 0;; ++step) {
+    if ((pattern_ >> (7 - step % 8)) & 1) Paint(x, y, colour);
     if (x == xEnd && y == yEnd) break;
     const int twice = 2 * error;
     if (twice >= dy) error += dy, x += stepX;

@@ -77,8 +77,20 @@ class Screen {
   // or y1 > y2 is empty.
   void FillBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour);
   // Both end points inclusive; the low 8 bits of the line pattern repeat
-  // along the line from (x1, y1), bit 7 first.
-  void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour);
+  // along the line from (x1, y1), bit 7 first. Inline: a drawing makes
+  // millions of these calls, nearly all of them short lines in the viewport.
+  void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
+    const int x = view_[0] + x1, y = view_[1] + y1;
+    const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
+    // Both ends in the viewport on the screen, tested without branches.
+    const bool inside = (static_cast<unsigned>(x - clip_.Left) <= clip_.Width) &
+                        (static_cast<unsigned>(xEnd - clip_.Left) <= clip_.Width) &
+                        (static_cast<unsigned>(y - clip_.Top) <= clip_.Height) &
+                        (static_cast<unsigned>(yEnd - clip_.Top) <= clip_.Height) & clip_.Visible;
+    if (inside & clip_.Solid) return SolidLine(x, y, xEnd, yEnd, colour & HighestColour);
+    if (inside) return PatternLine(x, y, xEnd, yEnd, colour);
+    ClippedLine(x, y, xEnd, yEnd, colour);
+  }
   // Exclusive-or with 15, so a second call restores the pixels.
   void InvertBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
   void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour);
@@ -132,17 +144,20 @@ class Screen {
     pixel = mode_ == WriteXor ? pixel ^ ink : ink;
   }
   void SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
+  // The general loop, for a line wholly in the viewport (no pixel tests) or not.
+  void PatternLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
   void ClippedLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
   void PaintCell(int sx, int sy, std::uint8_t character, std::uint8_t colour, std::uint8_t mark, const Box& text);
 
-  // What Line needs to know whether a line takes the quick way: the
-  // viewport on the screen as its top-left corner and extent, and whether
-  // solid lines in replace mode can be drawn in it at all. It and viewMax_
-  // are brought up to date by every change of viewport, pattern or mode.
-  struct SolidClip {
+  // What Line needs to know whether a line takes a quick way: the viewport
+  // on the screen as its top-left corner and extent, whether anything of it
+  // is on the screen, and whether lines are solid in replace mode. It and
+  // viewMax_ are brought up to date by every change of viewport, pattern or
+  // mode.
+  struct LineClip {
     int Left = 0, Top = 0;
     unsigned Width = ScreenWidth - 1, Height = ScreenHeight - 1;
-    bool Usable = true;
+    bool Visible = true, Solid = true;
   };
   void UpdateDrawingState();
 
@@ -151,7 +166,7 @@ class Screen {
   std::int16_t view_[4] = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
   std::uint16_t pattern_ = 0xFF;
   std::uint8_t mode_ = WriteReplace;
-  SolidClip solid_;
+  LineClip clip_;
   // GetViewMaxX and GetViewMaxY, asked for by every line a drawing draws.
   std::int16_t viewMax_[2] = {ScreenWidth - 1, ScreenHeight - 1};
 };
