@@ -87,7 +87,20 @@ class Screen {
                         (static_cast<unsigned>(xEnd - clip_.Left) <= clip_.Width) &
                         (static_cast<unsigned>(y - clip_.Top) <= clip_.Height) &
                         (static_cast<unsigned>(yEnd - clip_.Top) <= clip_.Height) & clip_.Visible;
-    if (inside & clip_.Solid) return SolidLine(x, y, xEnd, yEnd, colour & HighestColour);
+    if (inside & clip_.Solid) {
+      // Most lines of a drawing are short (points, chords of small circles,
+      // strokes of small text): their pixels from the table, without a
+      // branch. Painting the last pixel again changes nothing in replace mode.
+      const auto column = static_cast<unsigned>(xEnd - x + ShortReach);
+      const auto row = static_cast<unsigned>(yEnd - y + ShortReach);
+      if ((column < ShortSide) & (row < ShortSide)) {
+        std::uint8_t* const first = &pixels_[std::size_t(y) * width_ + x];
+        const std::int32_t* const offsets = shortLines_[column * ShortSide + row];
+        for (int i = 0; i <= ShortReach; ++i) first[offsets[i]] = colour & HighestColour;
+        return;
+      }
+      return SolidLine(x, y, xEnd, yEnd, colour & HighestColour);
+    }
     if (inside) return PatternLine(x, y, xEnd, yEnd, colour);
     ClippedLine(x, y, xEnd, yEnd, colour);
   }
@@ -143,7 +156,14 @@ class Screen {
     const std::uint8_t ink = colour & HighestColour;
     pixel = mode_ == WriteXor ? pixel ^ ink : ink;
   }
+  // A solid line in replace mode wholly on the screen, longer than the short ones.
   void SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
+  // The pixels of every short line, up to ShortReach along each axis, as
+  // offsets from its first pixel in the pixel rows of this screen's width;
+  // lines of fewer than ShortReach + 1 pixels repeat their last one.
+  static constexpr int ShortReach = 4;
+  static constexpr int ShortSide = 2 * ShortReach + 1;
+  void MakeShortLines();
   // The general loop, for a line wholly in the viewport (no pixel tests) or not.
   void PatternLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
   void ClippedLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
@@ -169,6 +189,8 @@ class Screen {
   LineClip clip_;
   // GetViewMaxX and GetViewMaxY, asked for by every line a drawing draws.
   std::int16_t viewMax_[2] = {ScreenWidth - 1, ScreenHeight - 1};
+  // By (dx + ShortReach) * ShortSide + dy + ShortReach.
+  std::int32_t shortLines_[ShortSide * ShortSide][ShortReach + 1] = {};
 };
 
 }  // namespace vdi
