@@ -41,6 +41,7 @@ inline void DrawScreenLine(double x1, double y1, double x2, double y2, std::uint
   }
   DrawScreenLine(x1, y1, x2, y2, colour);
 }
+
 // Angles in degrees, counter-clockwise on the screen from start to end; the
 // primitives' arc when it fits the 16-bit range.
 void DrawScreenArc(double x, double y, double startAngle, double endAngle, double radius, std::uint8_t colour);

@@ -40,7 +40,8 @@ class Pen {
 
   // The drawing pass's own way for runs of connected pieces (curves, stroke
   // text): the viewport position of a world point, each point computed once,
-  // and a piece between two such positions, counted as Line counts it.
+  // and a piece between two such positions, counted as Line counts it (only
+  // in the drawing pass).
   void ScreenOf(double x, double y, double& sx, double& sy) const {
     sx = halfW_ + (x - cx_) * scale_;
     sy = halfH_ - (y - cy_) * scale_;
