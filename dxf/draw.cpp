@@ -107,6 +107,8 @@ void DrawScreenLine(double x1, double y1, double x2, double y2, std::uint8_t col
   DrawPixelLine(x1, y1, x2, y2, colour);
 }
 
+ScreenExtent CurrentScreenExtent() { return {static_cast<double>(GetViewMaxX()), static_cast<double>(GetViewMaxY())}; }
+
 void DrawScreenArc(double x, double y, double startAngle, double endAngle, double radius, std::uint8_t colour) {
   const std::int16_t start = ArcAngle(startAngle);
   const std::int16_t end = ArcAngle(endAngle);

@@ -10,8 +10,38 @@
 #include <string_view>
 
 #include "platform/font.h"
+#include "platform/graphics.h"
 
 void DrawScreenLine(double x1, double y1, double x2, double y2, std::uint8_t colour);
+
+// The viewport's extent, asked of the driver once for the many lines of a
+// redraw (the viewport stays while it draws). -1: nothing drawn the quick way.
+struct ScreenExtent {
+  double MaxX = -1, MaxY = -1;
+};
+ScreenExtent CurrentScreenExtent();
+
+// DrawScreenLine with the extent read beforehand. A segment whose rounded
+// end points all lie in the viewport, nearly every segment of a drawing, goes
+// straight to the driver; any other takes DrawScreenLine. Both round as
+// ToScreen does (halves to even) and so give the driver the same line: an end
+// that rounds into 0..MaxX lies within half a pixel of that range, where
+// ToScreen succeeds with the same value and DrawLine does not cut.
+inline void DrawScreenLine(double x1, double y1, double x2, double y2, std::uint8_t colour, const ScreenExtent& view) {
+  constexpr double Shift = 6755399441055744.0;  // 1.5 * 2^52, as in ToScreen
+  const double a = (x1 + Shift) - Shift, b = (y1 + Shift) - Shift;
+  const double c = (x2 + Shift) - Shift, d = (y2 + Shift) - Shift;
+  // Far beyond 2^51 the sums no longer round to integers, but they stay far
+  // outside the viewport; NaN fails every test.
+  if ((a >= 0) & (a <= view.MaxX) & (c >= 0) & (c <= view.MaxX) & (b >= 0) & (b <= view.MaxY) & (d >= 0) &
+      (d <= view.MaxY)) {
+    Line(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), static_cast<std::int16_t>(c),
+         static_cast<std::int16_t>(d), colour);
+    return;
+  }
+  DrawScreenLine(x1, y1, x2, y2, colour);
+}
+
 // Angles in degrees, counter-clockwise on the screen from start to end; the
 // primitives' arc when it fits the 16-bit range.
 void DrawScreenArc(double x, double y, double startAngle, double endAngle, double radius, std::uint8_t colour);
@@ -31,7 +61,8 @@ void ForEachStroke(std::string_view text, StrokeSink&& stroke) {
   std::size_t size = 0;
   const std::uint8_t* image = FontImage(size);
   if (!image) return;
-  auto sign7 = [](std::uint8_t b) { return (b & 0x40) ? static_cast<int>(b & 0x7F) - 128 : static_cast<int>(b & 0x7F); };
+  // The low seven bits as a signed number.
+  auto sign7 = [](std::uint8_t b) { return ((b & 0x7F) ^ 0x40) - 0x40; };
   int origin = 0;
   for (const char c : text) {
     const auto ch = static_cast<std::uint8_t>(c);

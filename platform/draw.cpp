@@ -100,11 +100,12 @@ std::int32_t RoundCoordinate(double value) {
 void DrawChords(std::int16_t x, std::int16_t y, double dx, double dy, int n, double s, double c, double a,
                 std::uint8_t colour) {
   std::int32_t px = RoundCoordinate(x + dx), py = RoundCoordinate(y + dy);
+  const std::int64_t xmax = GetViewMaxX(), ymax = GetViewMaxY();
   for (int i = 0; i < n; ++i) {
     const double nx = dx * c + a * dy * s;
     const double ny = dy * c - (dx / a) * s;
     const std::int32_t qx = RoundCoordinate(x + nx), qy = RoundCoordinate(y + ny);
-    DrawLine32(px, py, qx, qy, colour);
+    DrawLine32(px, py, qx, qy, colour, xmax, ymax);
     dx = nx, dy = ny, px = qx, py = qy;
   }
 }

@@ -16,10 +16,10 @@ void DrawLineCut(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t
 // text of large size): the same clipping, so the visible part keeps its place.
 // Inline, since a drawing makes millions of these calls: a segment wholly
 // inside the viewport, the common case, is tested without branches and goes
-// straight to the driver.
-inline void DrawLine32(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint8_t colour) {
-  const std::int64_t xmax = GetViewMaxX();
-  const std::int64_t ymax = GetViewMaxY();
+// straight to the driver. Xmax and Ymax: the viewport's GetViewMaxX and
+// GetViewMaxY, read once for many lines (a circle's chords).
+inline void DrawLine32(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint8_t colour,
+                       std::int64_t xmax, std::int64_t ymax) {
   const auto within = [](std::int64_t v, std::int64_t max) {
     return static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(max);
   };
@@ -29,6 +29,10 @@ inline void DrawLine32(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     return;
   }
   DrawLineCut(x1, y1, x2, y2, xmax, ymax, colour);
+}
+
+inline void DrawLine32(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint8_t colour) {
+  DrawLine32(x1, y1, x2, y2, colour, GetViewMaxX(), GetViewMaxY());
 }
 
 inline void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {

@@ -18,7 +18,28 @@ int RowBytes(int width) { return (width + 1) / 2; }
 void Screen::Resize(int width, int height) {
   width_ = std::clamp(width, 1, MaxScreenSide);
   height_ = std::clamp(height, 1, MaxScreenSide);
+  MakeShortLines();
   Reset();
+}
+
+// By the general loop of ClippedLine, so the pixels are the same.
+void Screen::MakeShortLines() {
+  for (int dx = -ShortReach; dx <= ShortReach; ++dx) {
+    for (int dy = -ShortReach; dy <= ShortReach; ++dy) {
+      std::int32_t* offsets = shortLines_[(dx + ShortReach) * ShortSide + dy + ShortReach];
+      const int lengthX = std::abs(dx), lengthY = -std::abs(dy);
+      const int stepX = 0 < dx ? 1 : -1, stepY = 0 < dy ? 1 : -1;
+      int x = 0, y = 0, error = lengthX + lengthY, n = 0;
+      for (;;) {
+        offsets[n++] = y * width_ + x;
+        if (x == dx && y == dy) break;
+        const int twice = 2 * error;
+        if (twice >= lengthY) error += lengthY, x += stepX;
+        if (twice <= lengthX) error += lengthX, y += stepY;
+      }
+      for (; n <= ShortReach; ++n) offsets[n] = offsets[n - 1];
+    }
+  }
 }
 
 void Screen::Reset() {
@@ -39,8 +60,8 @@ void Screen::UpdateDrawingState() {
   viewMax_[0] = Saturated(view_[2] - view_[0]);
   viewMax_[1] = Saturated(view_[3] - view_[1]);
   const Box clip = Clip();
-  solid_ = {clip.x1, clip.y1, static_cast<unsigned>(clip.x2 - clip.x1), static_cast<unsigned>(clip.y2 - clip.y1),
-            !clip.Empty() && pattern_ == 0xFF && mode_ == WriteReplace};
+  clip_ = {clip.x1, clip.y1, static_cast<unsigned>(clip.x2 - clip.x1), static_cast<unsigned>(clip.y2 - clip.y1),
+           !clip.Empty(), pattern_ == 0xFF && mode_ == WriteReplace};
 }
 
 void Screen::GetViewport(std::int16_t* corners) const {
@@ -96,21 +117,6 @@ void Screen::PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
   Paint(sx, sy, colour);
 }
 
-void Screen::Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
-  const int x = view_[0] + x1, y = view_[1] + y1;
-  const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
-  // Both ends in the viewport on the screen, tested without branches.
-  const bool inside = (static_cast<unsigned>(x - solid_.Left) <= solid_.Width) &
-                      (static_cast<unsigned>(xEnd - solid_.Left) <= solid_.Width) &
-                      (static_cast<unsigned>(y - solid_.Top) <= solid_.Height) &
-                      (static_cast<unsigned>(yEnd - solid_.Top) <= solid_.Height);
-  if (solid_.Usable && inside) {
-    SolidLine(x, y, xEnd, yEnd, Colour(colour));
-    return;
-  }
-  ClippedLine(x, y, xEnd, yEnd, colour);
-}
-
 // Bresenham over the whole segment, so the pattern keeps its phase where the
 // clip cuts the line; at most 65536 steps. Kept apart from Line, whose
 // common case needs none of its registers.
@@ -130,8 +136,23 @@ __attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int y
   }
 }
 
-// The common case of a drawing: a solid line wholly on the screen, written
-// without per-pixel tests. Same pixels as the general loop: along the major
+// ClippedLine's loop for a line whose every pixel is in the clip: the same
+// steps and pattern, without the test per pixel.
+__attribute__((noinline)) void Screen::PatternLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
+  const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
+  const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
+  int error = dx + dy;
+  for (unsigned step = 0;; ++step) {
+    if ((pattern_ >> (7 - step % 8)) & 1) Paint(x, y, colour);
+    if (x == xEnd && y == yEnd) break;
+    const int twice = 2 * error;
+    if (twice >= dy) error += dy, x += stepX;
+    if (twice <= dx) error += dx, y += stepY;
+  }
+}
+
+// A solid line wholly on the screen and longer than the short lines of the
+// table, written without per-pixel tests. Same pixels as the general loop: along the major
 // axis that loop steps every time, and only the minor step is decided. With
 // A and B the major and minor lengths and E the loop's error, G = A - 2E
 // starts at 2B - A, the minor coordinate changes where G >= 0, and G grows
@@ -141,8 +162,7 @@ __attribute__((noinline)) void Screen::ClippedLine(int x, int y, int xEnd, int y
 void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   std::uint8_t* pixel = &pixels_[std::size_t(y) * width_ + x];
   const std::ptrdiff_t width = width_;
-  // Rows and columns as spans: most are a few pixels long, too short for a
-  // library call to pay.
+  // Rows and columns as spans: still too short for a library call to pay.
   if (y == yEnd) {
     std::uint8_t* const left = &pixels_[y * width + std::min(x, xEnd)];
     for (int i = 0, count = std::abs(xEnd - x); i <= count; ++i) left[i] = colour;
@@ -156,15 +176,6 @@ void Screen::SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour) {
   const int dx = std::abs(xEnd - x), dy = std::abs(yEnd - y);
   const int stepX = x < xEnd ? 1 : -1;
   const std::ptrdiff_t stepRow = y < yEnd ? width : -width;
-  // At most two steps along the major axis, as most chords of small circles:
-  // neither length is 0 here, so G starts at 2B - A >= 0 and the first step
-  // is diagonal; a second one, if any, ends at the end point.
-  if (std::max(dx, dy) <= 2) {
-    *pixel = colour;
-    pixel[stepX + stepRow] = colour;
-    pixels_[yEnd * width + xEnd] = colour;
-    return;
-  }
   const bool flat = dx >= dy;
   const int major = flat ? dx : dy, minor = flat ? dy : dx;
   const std::ptrdiff_t majorStep = flat ? stepX : stepRow, minorStep = flat ? stepRow : stepX;

@@ -77,8 +77,33 @@ class Screen {
   // or y1 > y2 is empty.
   void FillBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour);
   // Both end points inclusive; the low 8 bits of the line pattern repeat
-  // along the line from (x1, y1), bit 7 first.
-  void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour);
+  // along the line from (x1, y1), bit 7 first. Inline: a drawing makes
+  // millions of these calls, nearly all of them short lines in the viewport.
+  void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
+    const int x = view_[0] + x1, y = view_[1] + y1;
+    const int xEnd = view_[0] + x2, yEnd = view_[1] + y2;
+    // Both ends in the viewport on the screen, tested without branches.
+    const bool inside = (static_cast<unsigned>(x - clip_.Left) <= clip_.Width) &
+                        (static_cast<unsigned>(xEnd - clip_.Left) <= clip_.Width) &
+                        (static_cast<unsigned>(y - clip_.Top) <= clip_.Height) &
+                        (static_cast<unsigned>(yEnd - clip_.Top) <= clip_.Height) & clip_.Visible;
+    if (inside & clip_.Solid) {
+      // Most lines of a drawing are short (points, chords of small circles,
+      // strokes of small text): their pixels from the table, without a
+      // branch. Painting the last pixel again changes nothing in replace mode.
+      const auto column = static_cast<unsigned>(xEnd - x + ShortReach);
+      const auto row = static_cast<unsigned>(yEnd - y + ShortReach);
+      if ((column < ShortSide) & (row < ShortSide)) {
+        std::uint8_t* const first = &pixels_[std::size_t(y) * width_ + x];
+        const std::int32_t* const offsets = shortLines_[column * ShortSide + row];
+        for (int i = 0; i <= ShortReach; ++i) first[offsets[i]] = colour & HighestColour;
+        return;
+      }
+      return SolidLine(x, y, xEnd, yEnd, colour & HighestColour);
+    }
+    if (inside) return PatternLine(x, y, xEnd, yEnd, colour);
+    ClippedLine(x, y, xEnd, yEnd, colour);
+  }
   // Exclusive-or with 15, so a second call restores the pixels.
   void InvertBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
   void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour);
@@ -131,18 +156,28 @@ class Screen {
     const std::uint8_t ink = colour & HighestColour;
     pixel = mode_ == WriteXor ? pixel ^ ink : ink;
   }
+  // A solid line in replace mode wholly on the screen, longer than the short ones.
   void SolidLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
+  // The pixels of every short line, up to ShortReach along each axis, as
+  // offsets from its first pixel in the pixel rows of this screen's width;
+  // lines of fewer than ShortReach + 1 pixels repeat their last one.
+  static constexpr int ShortReach = 4;
+  static constexpr int ShortSide = 2 * ShortReach + 1;
+  void MakeShortLines();
+  // The general loop, for a line wholly in the viewport (no pixel tests) or not.
+  void PatternLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
   void ClippedLine(int x, int y, int xEnd, int yEnd, std::uint8_t colour);
   void PaintCell(int sx, int sy, std::uint8_t character, std::uint8_t colour, std::uint8_t mark, const Box& text);
 
-  // What Line needs to know whether a line takes the quick way: the
-  // viewport on the screen as its top-left corner and extent, and whether
-  // solid lines in replace mode can be drawn in it at all. It and viewMax_
-  // are brought up to date by every change of viewport, pattern or mode.
-  struct SolidClip {
+  // What Line needs to know whether a line takes a quick way: the viewport
+  // on the screen as its top-left corner and extent, whether anything of it
+  // is on the screen, and whether lines are solid in replace mode. It and
+  // viewMax_ are brought up to date by every change of viewport, pattern or
+  // mode.
+  struct LineClip {
     int Left = 0, Top = 0;
     unsigned Width = ScreenWidth - 1, Height = ScreenHeight - 1;
-    bool Usable = true;
+    bool Visible = true, Solid = true;
   };
   void UpdateDrawingState();
 
@@ -151,9 +186,11 @@ class Screen {
   std::int16_t view_[4] = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
   std::uint16_t pattern_ = 0xFF;
   std::uint8_t mode_ = WriteReplace;
-  SolidClip solid_;
+  LineClip clip_;
   // GetViewMaxX and GetViewMaxY, asked for by every line a drawing draws.
   std::int16_t viewMax_[2] = {ScreenWidth - 1, ScreenHeight - 1};
+  // By (dx + ShortReach) * ShortSide + dy + ShortReach.
+  std::int32_t shortLines_[ShortSide * ShortSide][ShortReach + 1] = {};
 };
 
 }  // namespace vdi

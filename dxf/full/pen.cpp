@@ -22,6 +22,7 @@ void Pen::StartPass(Mode mode, long cap) {
   if (mode == Mode::Draw) {
     savedPattern_ = GetLinePattern();
     pattern_ = savedPattern_;
+    extent_ = CurrentScreenExtent();
   }
 }
 
@@ -49,26 +50,16 @@ void Pen::FitView(const Box& box) {
   cy_ = minY + bh / 2;
   halfW_ = w / 2;
   halfH_ = h / 2;
-}
-
-Box Pen::View() const {
-  Box view;
-  view.Add(cx_ - halfW_ / scale_, cy_ - halfH_ / scale_);
-  view.Add(cx_ + halfW_ / scale_, cy_ + halfH_ / scale_);
-  return view;
+  view_ = Box{};
+  view_.Add(cx_ - halfW_ / scale_, cy_ - halfH_ / scale_);
+  view_.Add(cx_ + halfW_ / scale_, cy_ + halfH_ / scale_);
 }
 
 bool Pen::CanSee(const Box& box) const {
   if (mode_ == Mode::Extents) return true;
   if (box.Empty()) return false;
-  const Box view = View();
+  const Box& view = view_;
   return !(box.MaxX < view.MinX || box.MinX > view.MaxX || box.MaxY < view.MinY || box.MinY > view.MaxY);
-}
-
-void Pen::Spend(long n) {
-  if (n <= 0) return;
-  count_ = n > cap_ - count_ ? cap_ : count_ + n;
-  if (count_ >= cap_) cut_ = true;
 }
 
 void Pen::Line(Vec3 a, Vec3 b) {
@@ -82,7 +73,7 @@ void Pen::Line(Vec3 a, Vec3 b) {
   double x1, y1, x2, y2;
   ScreenOf(a, x1, y1);
   ScreenOf(b, x2, y2);
-  DrawScreenLine(x1, y1, x2, y2, colour_);
+  DrawScreenLine(x1, y1, x2, y2, colour_, extent_);
 }
 
 void Pen::Point(Vec3 p) {
@@ -138,13 +129,17 @@ void Pen::Curve(Vec3 c, Vec3 u, Vec3 v, double t0, double t1) {
   // cos and sin of each next parameter by one rotation of the last.
   const double cs = std::cos(step), sn = std::sin(step);
   double cosT = std::cos(t0), sinT = std::sin(t0);
-  Vec3 previous = c + u * cosT + v * sinT;
+  // Each point is taken to the screen once, in x and y only; the sums are
+  // Vec3's own, term by term.
+  double x = 0, y = 0;
+  ScreenOf(c.X + u.X * cosT + v.X * sinT, c.Y + u.Y * cosT + v.Y * sinT, x, y);
   for (int i = 1; i <= pieces && !Stopped(); ++i) {
     const double nextCos = cosT * cs - sinT * sn;
     sinT = sinT * cs + cosT * sn;
     cosT = nextCos;
-    const Vec3 next = c + u * cosT + v * sinT;
-    Line(previous, next);
-    previous = next;
+    double nextX = 0, nextY = 0;
+    ScreenOf(c.X + u.X * cosT + v.X * sinT, c.Y + u.Y * cosT + v.Y * sinT, nextX, nextY);
+    ScreenLine(x, y, nextX, nextY);
+    x = nextX, y = nextY;
   }
 }

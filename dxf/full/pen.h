@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "dxf/draw.h"
 #include "dxf/full/geometry.h"
 
 // Primitives (line pieces and insert copies) one pass may take.
@@ -31,7 +32,25 @@ class Pen {
   void Curve(Vec3 centre, Vec3 u, Vec3 v, double t0, double t1);
   void Point(Vec3 p);
   // Counts N primitives that are not line pieces (insert copies, spline work).
-  void Spend(long n);
+  void Spend(long n) {
+    if (n <= 0) return;
+    count_ = n > cap_ - count_ ? cap_ : count_ + n;
+    if (count_ >= cap_) cut_ = true;
+  }
+
+  // The drawing pass's own way for runs of connected pieces (curves, stroke
+  // text): the viewport position of a world point, each point computed once,
+  // and a piece between two such positions, counted as Line counts it (only
+  // in the drawing pass).
+  void ScreenOf(double x, double y, double& sx, double& sy) const {
+    sx = halfW_ + (x - cx_) * scale_;
+    sy = halfH_ - (y - cy_) * scale_;
+  }
+  void ScreenLine(double x1, double y1, double x2, double y2) {
+    if (Stopped()) return;
+    Spend(1);
+    DrawScreenLine(x1, y1, x2, y2, colour_, extent_);
+  }
 
   std::uint8_t Colour() const { return colour_; }
   std::uint16_t Pattern() const { return pattern_; }
@@ -53,19 +72,18 @@ class Pen {
   // Whether a world box can reach the viewport (always in the extents pass).
   bool CanSee(const Box& box) const;
   // World box of the viewport (drawing pass).
-  Box View() const;
+  const Box& View() const { return view_; }
 
  private:
-  void ScreenOf(Vec3 p, double& x, double& y) const {
-    x = halfW_ + (p.X - cx_) * scale_;
-    y = halfH_ - (p.Y - cy_) * scale_;
-  }
+  void ScreenOf(Vec3 p, double& x, double& y) const { ScreenOf(p.X, p.Y, x, y); }
 
   Mode mode_ = Mode::Extents;
   long count_ = 0, cap_ = MostPrimitives;
   bool cut_ = false;
   Box box_;
   double scale_ = 1, cx_ = 0, cy_ = 0, halfW_ = 0, halfH_ = 0;
+  Box view_{0, 0, 0, 0};  // World box of the view, made by FitView
+  ScreenExtent extent_;   // of the viewport, read at the drawing pass's start
   std::uint8_t colour_ = 15;
   std::uint16_t pattern_ = 0xFF, savedPattern_ = 0xFF;
 };

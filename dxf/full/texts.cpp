@@ -62,14 +62,27 @@ void DrawRun(Pen& pen, const Transform& toWorld, const std::string& text, const 
     pen.Line(toPlane(0, BaselineInFont + FontUnitsPerHeight / 2), toPlane(length, BaselineInFont + FontUnitsPerHeight / 2));
     return;
   }
+  // The strokes: toPlane's sums in x and y only, straight to the viewport.
+  // The world transform's z term is the same for every point of the run.
+  const Vec3 (&axis)[3] = toWorld.Axis;
+  const double zX = axis[2].X * place.Origin.Z, zY = axis[2].Y * place.Origin.Z;
+  auto toScreen = [&](double fx, double fy, double& x, double& y) {
+    const double v = (fy - BaselineInFont) * unit * flipV;
+    const double u = (fx * unit * place.Width + v * place.Slant) * flipU;
+    const double px = place.Origin.X + u * c - v * s, py = place.Origin.Y + u * s + v * c;
+    pen.ScreenOf(axis[0].X * px + axis[1].X * py + zX + toWorld.Origin.X,
+                 axis[0].Y * px + axis[1].Y * py + zY + toWorld.Origin.Y, x, y);
+  };
   // A stroke mostly starts where the last one ended: that point is kept.
   int lastX = 0, lastY = 0;
-  Vec3 last = toPlane(0, 0);
+  double lastScreenX = 0, lastScreenY = 0;
+  toScreen(0, 0, lastScreenX, lastScreenY);
   ForEachStroke(text, [&](int x1, int y1, int x2, int y2) {
-    const Vec3 from = x1 == lastX && y1 == lastY ? last : toPlane(x1, y1);
-    last = toPlane(x2, y2);
+    double fromX = lastScreenX, fromY = lastScreenY;
+    if (x1 != lastX || y1 != lastY) toScreen(x1, y1, fromX, fromY);
+    toScreen(x2, y2, lastScreenX, lastScreenY);
     lastX = x2, lastY = y2;
-    pen.Line(from, last);
+    pen.ScreenLine(fromX, fromY, lastScreenX, lastScreenY);
   });
 }
 

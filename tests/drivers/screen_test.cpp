@@ -137,7 +137,37 @@ TEST_F(ScreenTest, LinesIncludeBothEndsInEveryDirection) {
   }
 }
 
+// The pixels of the textbook Bresenham loop from (x1, y1) to (x2, y2), both ends included.
+std::vector<std::pair<int, int>> BresenhamPixels(int x1, int y1, int x2, int y2) {
+  std::vector<std::pair<int, int>> pixels;
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
+  for (int error = dx + dy;;) {
+    pixels.emplace_back(x1, y1);
+    if (x1 == x2 && y1 == y2) return pixels;
+    const int twice = 2 * error;
+    if (twice >= dy) error += dy, x1 += stepX;
+    if (twice <= dx) error += dx, y1 += stepY;
+  }
+}
+
 TEST_F(ScreenTest, SolidLinesOnTheScreenGiveTheSamePixelsAsTheGeneralLoop) {
+  // Every short line in every direction (the quick way paints up to four
+  // pixels without a branch, repainting the end), and lines just longer:
+  // exactly the loop's pixels, in both write modes.
+  for (int dx = -7; dx <= 7; ++dx) {
+    for (int dy = -7; dy <= 7; ++dy) {
+      SCOPED_TRACE(testing::Message() << "to " << dx << "," << dy);
+      for (const std::uint8_t mode : {0, 1}) {
+        screen->Reset();
+        screen->SetWriteMode(mode);
+        screen->Line(20, 20, static_cast<std::int16_t>(20 + dx), static_cast<std::int16_t>(20 + dy), 9);
+        std::vector<std::uint8_t> expected(ScreenWidth * ScreenHeight, 0);
+        for (const auto& [x, y] : BresenhamPixels(20, 20, 20 + dx, 20 + dy)) expected[y * ScreenWidth + x] = 9;
+        ASSERT_EQ(Snapshot(), expected) << "mode " << int{mode};
+      }
+    }
+  }
   // A solid line wholly on the screen takes a quicker way; exclusive-or onto
   // a black screen takes the general one and must set the same pixels.
   unsigned seed = 1993;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dxf/draw.h"
+#include "platform/draw.h"
 #include "platform/errors.h"
 #include "tests/dxf/full/full_test_util.h"
 
@@ -163,6 +164,43 @@ TEST(FullDrawingTest, TextStandsOnItsPlaceByItsAlignment) {
   int top = 999;
   for (const RecordedLine& l : up) top = std::min({top, l.y1, l.y2});
   EXPECT_LT(top, ScreenY(40));
+}
+
+TEST(FullDrawingTest, LinesInTheViewportGoStraightToTheDriverAsTheGeneralWayWouldDraw) {
+  // The pen's quick way for segments whose rounded ends lie in the viewport
+  // must hand the driver exactly the general way's call: ends on and just off
+  // the edges, halves that round to the even side, minus zero, and values
+  // no viewport holds, in a viewport of odd and one of even extent.
+  const double nan = std::nan(""), inf = INFINITY, big = 4503599627370496.0;  // 2^52
+  Recorder.Bind();
+  for (const int maxX : {63, 64}) {
+    const int maxY = maxX - 15;
+    SetViewport(10, 20, static_cast<std::int16_t>(10 + maxX), static_cast<std::int16_t>(20 + maxY));
+    const ScreenExtent view = CurrentScreenExtent();
+    const auto values = [&](double max) {
+      return std::vector<double>{-0.0,      0.0,       -0.5,       -0.5000001, 0.5,       1.5,       7.25,
+                                 max - 0.5, max,       max + 0.49, max + 0.5,  max + 1.5, 32767.5,   -32768.5,
+                                 big / 2,   -big / 2,  big,        1e300,      -inf,      nan};
+    };
+    const std::vector<double> xs = values(maxX), ys = values(maxY);
+    const std::vector<double> ends = {0.0, 7.25, maxX - 0.5, maxX + 0.5, -0.5};
+    int quick = 0;
+    for (const double x1 : xs)
+      for (const double y1 : ys)
+        for (const double x2 : ends)
+          for (const double y2 : ends) {
+            SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2 << " in " << maxX);
+            Recorder.Clear();
+            DrawScreenLine(x1, y1, x2, y2, 3);
+            const std::vector<std::string> general = Recorder.Calls;
+            Recorder.Clear();
+            DrawScreenLine(x1, y1, x2, y2, 3, view);
+            ASSERT_EQ(Recorder.Calls, general);
+            quick += !general.empty();
+          }
+    EXPECT_GT(quick, 1000);
+  }
+  Recorder.Unbind();
 }
 
 TEST(FullDrawingTest, ColoursComeFromEntityLayerConfigurationAndInsert) {
