@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -40,15 +41,18 @@ inline std::string Ended(std::initializer_list<std::string_view> lines, std::str
 inline std::string CrLf(std::initializer_list<std::string_view> lines) { return Ended(lines, "\r\n"); }
 
 // The folder of this test process's drawings, removed with its files when
-// the process ends, whether its tests passed or not.
+// the process ends, whether its tests passed or not. A forked child that
+// ends through exit() runs this destructor too: only the process that made
+// the folder removes it.
 class SharedDir {
  public:
-  SharedDir() {
+  SharedDir() : owner_(getpid()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "orbanex-dxf-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
   ~SharedDir() {
+    if (getpid() != owner_) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -58,6 +62,7 @@ class SharedDir {
 
  private:
   std::filesystem::path path_;
+  pid_t owner_;
 };
 
 inline const std::filesystem::path& TempDir() {
