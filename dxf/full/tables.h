@@ -16,58 +16,52 @@
 
 inline constexpr std::size_t MostLayers = 8192;
 
-// Two texts of the same length N, 1 to LongestShortText bytes, by two loads
-// from each that meet or overlap in the middle: entity kinds and layer names
-// are short, and a loop whose end the processor must guess, or a library
-// compare, costs more for each entity than the rest of its look-up.
+// Short texts by whole words: entity kinds and layer names are short, and a
+// loop whose end the processor must guess, or a library compare, costs more
+// for each entity than the rest of its look-up.
 inline constexpr std::size_t LongestShortText = 16;
+
+// The bytes from P on as one unaligned word.
+template <typename Word>
+inline Word LoadWord(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Two texts of the same length N, 1 to LongestShortText bytes, by two loads
+// from each that meet or overlap in the middle.
 inline bool SameShortText(const char* a, const char* b, std::size_t n) {
-  const auto load8 = [](const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-  };
-  const auto load4 = [](const char* p) {
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-  };
-  if (n >= 8) return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
-  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  using W8 = std::uint64_t;
+  using W4 = std::uint32_t;
+  if (n >= 8) return LoadWord<W8>(a) == LoadWord<W8>(b) && LoadWord<W8>(a + n - 8) == LoadWord<W8>(b + n - 8);
+  if (n >= 4) return LoadWord<W4>(a) == LoadWord<W4>(b) && LoadWord<W4>(a + n - 4) == LoadWord<W4>(b + n - 4);
   return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
 }
-// A hash of a text, for the look-ups by name that every entity makes: the
-// words SameShortText compares, mixed by two multiplications (a loop over
-// eight-byte words only for longer texts).
-inline std::uint32_t ShortTextHash(std::string_view text) {
-  const auto load8 = [](const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-  };
-  const auto load4 = [](const char* p) {
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-  };
-  const char* p = text.data();
-  std::size_t n = text.size();
-  std::uint64_t a = n, b = 0;
-  for (; n > LongestShortText; p += 8, n -= 8) a = (a ^ load8(p)) * 0x9E3779B97F4A7C15ull;
-  if (n >= 8) a ^= load8(p), b = load8(p + n - 8);
-  else if (n >= 4) a ^= load4(p), b = load4(p + n - 4);
-  else if (n > 0)
-    b = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
-        static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
-  const std::uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
-  return static_cast<std::uint32_t>(mixed >> 32) ^ static_cast<std::uint32_t>(mixed);
-}
+
 // SameShortText for texts of any length.
 inline bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   if (a.empty()) return true;
   return a.size() <= LongestShortText ? SameShortText(a.data(), b.data(), a.size()) : a == b;
 }
+
+// A hash of a text for the look-ups by name: the words SameShortText
+// compares, mixed by two multiplications (longer texts word by word first).
+inline std::uint32_t ShortTextHash(std::string_view text) {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  std::uint64_t a = n, b = 0;
+  for (; n > LongestShortText; p += 8, n -= 8) a = (a ^ LoadWord<std::uint64_t>(p)) * 0x9E3779B97F4A7C15ull;
+  if (n >= 8) a ^= LoadWord<std::uint64_t>(p), b = LoadWord<std::uint64_t>(p + n - 8);
+  else if (n >= 4) a ^= LoadWord<std::uint32_t>(p), b = LoadWord<std::uint32_t>(p + n - 4);
+  else if (n > 0)
+    b = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+        static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+  const std::uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+  return static_cast<std::uint32_t>(mixed >> 32) ^ static_cast<std::uint32_t>(mixed);
+}
+
 inline constexpr std::size_t MostLinetypes = 2048;
 inline constexpr std::size_t MostBlocks = 16384;
 
