@@ -259,8 +259,9 @@ TEST_F(ListBoxTest, TwoClicksOnOneEntryWithinEightTicksAreADoubleClick) {
     for (const Event& e : c.Clicks) box->HandleEvent(e);
     EXPECT_EQ(CountOf(notices, NtDoubleChosen), c.Doubles);
     EXPECT_EQ(CountOf(notices, NtChosen), static_cast<int>(c.Clicks.size() / 2)) << "every release chooses";
-    if (c.Doubles > 0 && c.Clicks.size() == 4)
+    if (c.Doubles > 0 && c.Clicks.size() == 4) {
       EXPECT_EQ(notices.back().second, NtDoubleChosen) << "after NtChosen and NtCurrentMoved";
+    }
     d.Done();
   }
 }
@@ -372,7 +373,9 @@ TEST_F(ListBoxTest, TheScrollBarDropSetsTheTopAndStopsAtTheLastEntry) {
     box->HandleEvent(ItemEvent(ListScrollBarId, NtScrollSet, &d));
     EXPECT_EQ(box->TopIndex, c.TopIndex);
     EXPECT_EQ(box->CurRow, c.CurRow);
-    if (c.CurRow == 0) EXPECT_EQ(box->Current, box->Top);
+    if (c.CurRow == 0) {
+      EXPECT_EQ(box->Current, box->Top);
+    }
     ExpectConsistent(*box);
     EXPECT_EQ(notices, (c.CurRow == 0 ? Notices{{BoxId, NtCurrentMoved}} : Notices{}));
     Event posted{};
