@@ -79,6 +79,10 @@ const std::array<std::uint8_t, 256> ScreenOfNumber = [] {
 
 std::uint32_t RgbOfNumber(int number) { return number >= 1 && number <= 255 ? NumberTable[number] : 0; }
 
+std::uint32_t RgbOfScreenColour(int colour) {
+  return colour >= 0 && colour < static_cast<int>(ScreenPalette.size()) ? ScreenPalette[static_cast<std::size_t>(colour)] : 0;
+}
+
 std::uint8_t ScreenColourOfNumber(int number) {
   const int magnitude = std::abs(number);
   return magnitude >= 1 && magnitude <= 255 ? ScreenOfNumber[magnitude] : 15;

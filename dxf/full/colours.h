@@ -15,3 +15,5 @@ std::uint8_t ScreenColourOfNumber(int number);
 std::uint8_t ScreenColourOfRgb(std::uint32_t rgb);
 // The RGB value of colour number 1..255 (0 outside).
 std::uint32_t RgbOfNumber(int number);
+// The RGB value of screen colour 0..15 (0 outside).
+std::uint32_t RgbOfScreenColour(int colour);

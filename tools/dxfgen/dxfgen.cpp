@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dxf/full/colours.h"
 #include "platform/text.h"
 
 namespace {
@@ -89,7 +90,12 @@ class DxfWriter {
     Group(0, "ENDSEC");
   }
 
-  void Tables(const std::vector<Layer>& layers) {
+  // Layer colours are screen colours, as the strict reading takes them. With
+  // TrueColours each layer also carries its screen colour as a true colour
+  // (420), which the full reading prefers to the colour number (there a
+  // standard colour number) and the strict reading passes over: the sample
+  // drawings' layers have the same colours in both readings.
+  void Tables(const std::vector<Layer>& layers, bool trueColours = false) {
     Group(0, "SECTION");
     Group(2, "TABLES");
     Group(0, "TABLE");
@@ -107,6 +113,7 @@ class DxfWriter {
       Integer(70, 0);
       Integer(62, layer.Colour);
       Group(6, layer.Linetype);
+      if (trueColours) Integer(420, static_cast<int>(RgbOfScreenColour(layer.Colour)));
     }
     Group(0, "ENDTAB");
     Group(0, "TABLE");
@@ -256,7 +263,7 @@ std::string FloorPlan() {
   w.Header(-1, -1, 13, 9.5);
   w.Tables({{"0", 7, "CONTINUOUS"}, {"WALLS", 15, "CONTINUOUS"}, {"DOORS", 14, "CONTINUOUS"},
             {"WINDOWS", 11, "CONTINUOUS"}, {"STAIRS", 10, "CONTINUOUS"}, {"NAMES", 12, "CONTINUOUS"},
-            {"AXES", 8, "DASHED"}});
+            {"AXES", 8, "DASHED"}}, true);
   w.BeginEntities();
   const double t = 0.3;  // wall thickness
   w.Polyline("WALLS", {{0, 0}, {12, 0}, {12, 8}, {0, 8}, {0, 0}});
@@ -304,7 +311,7 @@ std::string Flange() {
   DxfWriter w;
   w.Header(-80, -60, 80, 60);
   w.Tables({{"0", 7, "CONTINUOUS"}, {"OUTLINE", 15, "CONTINUOUS"}, {"HOLES", 9, "CONTINUOUS"},
-            {"CENTRE", 4, "DASHED"}, {"HATCH", 6, "CONTINUOUS"}, {"TITLE", 14, "CONTINUOUS"}});
+            {"CENTRE", 4, "DASHED"}, {"HATCH", 6, "CONTINUOUS"}, {"TITLE", 14, "CONTINUOUS"}}, true);
   w.BeginEntities();
   w.Circle("OUTLINE", 0, 0, 50);
   w.Circle("OUTLINE", 0, 0, 20);
@@ -347,7 +354,7 @@ std::string TextSheet() {
   DxfWriter w;
   w.Header(0, 0, 210, 148);
   w.Tables({{"0", 7, "CONTINUOUS"}, {"FRAME", 7, "CONTINUOUS"}, {"TITLE", 14, "CONTINUOUS"},
-            {"BODY", 15, "CONTINUOUS"}, {"NOTE", 11, "CONTINUOUS"}});
+            {"BODY", 15, "CONTINUOUS"}, {"NOTE", 11, "CONTINUOUS"}}, true);
   w.BeginEntities();
   w.Polyline("FRAME", {{5, 5}, {205, 5}, {205, 143}, {5, 143}, {5, 5}});
   w.Line("FRAME", 5, 120, 205, 120);
@@ -377,7 +384,7 @@ std::string AllKinds() {
   w.Header(0, 0, 40, 30, 3, 0.8);
   w.Tables({{"0", 7, "CONTINUOUS"}, {"LINES", 9, "CONTINUOUS"}, {"ARCS", 10, "CONTINUOUS"},
             {"CIRCLES", 11, "CONTINUOUS"}, {"POINTS", 12, "CONTINUOUS"}, {"TEXTS", 13, "CONTINUOUS"},
-            {"POLYLINES", 14, "CONTINUOUS"}, {"SOLIDS", 2, "CONTINUOUS"}, {"OTHERS", 5, "DASHED"}});
+            {"POLYLINES", 14, "CONTINUOUS"}, {"SOLIDS", 2, "CONTINUOUS"}, {"OTHERS", 5, "DASHED"}}, true);
   w.Blocks();
   w.BeginEntities();
   for (int i = 0; i < 8; ++i) w.Line("LINES", 2, 2 + i, 12, 2 + i * 1.6, i == 3 ? 1 : -1);

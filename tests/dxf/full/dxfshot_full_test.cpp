@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "dxf/full/colours.h"
+#include "tests/support/png_read.h"
 
 #include "tests/dxf/full/full_test_util.h"
 
@@ -81,6 +85,36 @@ TEST(DxfshotReadingTest, ReadingOptionAndWrongCalls) {
     fs::remove(png);
     EXPECT_EQ(Dxfshot(c.Arguments).Status, c.Status);
     EXPECT_EQ(fs::exists(png), c.Picture);
+  }
+}
+
+// The system's own samples give their layers screen colours, as the strict
+// reading takes them; the full reading must show the same colours, not read
+// the numbers as standard colour numbers. Only an entity's own colour (the
+// strict reading ignores it) may add one.
+TEST(DxfshotReadingTest, TheSamplesLayersKeepTheirColoursInTheFullReading) {
+  struct Case {
+    const char* Sample;
+    int OwnColour;  // the colour number some entities carry; 0: none
+  };
+  const Case cases[] = {{"FLANGE.DXF", 4}, {"FLOORPLN.DXF", 8}, {"ALLKINDS.DXF", 1}, {"TEXTE.DXF", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sample);
+    std::set<std::uint32_t> colours[2];
+    const char* readings[2] = {"STRICT", "FULL"};
+    for (int r = 0; r < 2; ++r) {
+      const fs::path png = dxftest::TempDir() / (std::string(readings[r]) + c.Sample + ".png");
+      const std::string sample = std::string(SOURCE_DIR) + "/resources/drawings/" + c.Sample;
+      ASSERT_EQ(Dxfshot("--reading=" + std::string(readings[r]) + " '" + sample + "' '" + png.string() + "'").Status, 0);
+      Picture picture;
+      ASSERT_TRUE(ReadPng(png.string(), picture));
+      for (int y = 0; y < picture.Height; ++y)
+        for (int x = 0; x < picture.Width; ++x) colours[r].insert(picture.At(x, y));
+    }
+    std::set<std::uint32_t> allowed = colours[0];
+    if (c.OwnColour > 0) allowed.insert(VgaColour(ScreenColourOfNumber(c.OwnColour)));
+    for (const std::uint32_t colour : colours[1]) EXPECT_TRUE(allowed.count(colour)) << std::hex << colour;
+    EXPECT_GE(colours[1].size() + 1, colours[0].size()) << "the layers' colours are all there";
   }
 }
 
