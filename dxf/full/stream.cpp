@@ -301,23 +301,19 @@ bool GroupStream::Have(std::size_t count) {
   return true;
 }
 
+bool GroupStream::QuickLine(std::string_view& line) {
+  if (pos_ >= fill_) return false;
+  const char* const start = buffer_.get() + pos_;
+  const char* const at = FindLowByte(start);
+  const char* const end = buffer_.get() + fill_;
+  if (!((*at == '\n' && at < end) || (*at == '\r' && at + 1 < end))) return false;
+  line = std::string_view(start, static_cast<std::size_t>(at - start));
+  pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (*at == '\r' && at[1] == '\n');
+  return true;
+}
+
 bool GroupStream::Line(std::string_view& line) {
-  if (pos_ < fill_) {
-    // The common case at one look: the line's end, LF or CR LF, in the buffer.
-    const char* const start = buffer_.get() + pos_;
-    const char* const at = FindLowByte(start);
-    const char* const end = buffer_.get() + fill_;
-    if (*at == '\n' && at < end) {
-      line = std::string_view(start, static_cast<std::size_t>(at - start));
-      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get());
-      return true;
-    }
-    if (*at == '\r' && at + 1 < end) {
-      line = std::string_view(start, static_cast<std::size_t>(at - start));
-      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (at[1] == '\n');
-      return true;
-    }
-  }
+  if (QuickLine(line)) return true;
   if (pos_ >= fill_ && !Have(1)) return false;
   std::size_t scanned = pos_;
   for (;;) {
@@ -466,34 +462,16 @@ bool GroupStream::NextText() {
     code_ = code;
     info = code >= 0 && code < 1072 ? GroupInfo[static_cast<std::size_t>(code)] : 0;
     if (skipping_ == Skip::Nothing || (info & static_cast<std::uint8_t>(skipping_))) break;
-    // The skipped value: its line end at one look, as in Line.
-    if (pos_ < fill_) {
-      const char* const at = FindLowByte(buffer_.get() + pos_);
-      const char* const end = buffer_.get() + fill_;
-      if (*at == '\n' && at < end) {
-        pos_ = static_cast<std::size_t>(at + 1 - buffer_.get());
-        continue;
-      }
-      if (*at == '\r' && at + 1 < end) {
-        pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (at[1] == '\n');
-        continue;
-      }
-    }
+    // The skipped value.
     std::string_view skipped;
-    if (!Line(skipped)) return false;
+    if (!QuickLine(skipped) && !Line(skipped)) return false;
   }
   if ((info & RealGroup) && QuickReal()) return true;
-  // The common case of Line here, so that the view stays in registers.
-  if (pos_ < fill_) {
-    const char* const start = buffer_.get() + pos_;
-    const char* const at = FindLowByte(start);
-    const char* const end = buffer_.get() + fill_;
-    if ((*at == '\n' && at < end) || (*at == '\r' && at + 1 < end)) {
-      const std::string_view value(start, static_cast<std::size_t>(at - start));
-      pos_ = static_cast<std::size_t>(at + 1 - buffer_.get()) + (*at == '\r' && at[1] == '\n');
-      text_ = code == 0 ? Trimmed(value) : value;
-      return true;
-    }
+  // The common case of Line inline, so that the view stays in registers.
+  std::string_view value;
+  if (QuickLine(value)) {
+    text_ = code == 0 ? Trimmed(value) : value;
+    return true;
   }
   return ValueLine(code);
 }

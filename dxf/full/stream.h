@@ -97,6 +97,9 @@ class GroupStream {
   bool Have(std::size_t count);
   // A text line from Pos on: its bytes (cut to the buffer), Pos past its end.
   bool Line(std::string_view& line);
+  // Line's common case: the line's end (LF, CR LF, or a CR with the byte
+  // after it) in the buffer already; false, with nothing consumed, otherwise.
+  [[gnu::always_inline]] inline bool QuickLine(std::string_view& line);
   // Line for a group's value line, and the text it gives the group.
   bool ValueLine(int code);
   bool Fill();

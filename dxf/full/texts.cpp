@@ -1,6 +1,7 @@
 // TEXT, ATTRIB and MTEXT of the full reading, drawn with the stroke font in
 // any direction, height, width and slant.
 #include <numbers>
+#include <utility>
 
 #include "dxf/draw.h"
 #include "dxf/full/drawing.h"
@@ -36,10 +37,15 @@ void DrawRun(Pen& pen, const Transform& toWorld, const std::string& text, const 
   const double unit = place.Height / FontUnitsPerHeight;
   const double c = std::cos(place.Angle), s = std::sin(place.Angle);
   const double flipU = place.Backward ? -1 : 1, flipV = place.UpsideDown ? -1 : 1;
-  auto toPlane = [&](double fx, double fy) {
+  // A font point in the text's plane (x and y; z is the origin's).
+  auto inPlane = [&](double fx, double fy) {
     const double v = (fy - BaselineInFont) * unit * flipV;
     const double u = (fx * unit * place.Width + v * place.Slant) * flipU;
-    return toWorld.Apply({place.Origin.X + u * c - v * s, place.Origin.Y + u * s + v * c, place.Origin.Z});
+    return std::pair{place.Origin.X + u * c - v * s, place.Origin.Y + u * s + v * c};
+  };
+  auto toPlane = [&](double fx, double fy) {
+    const auto [px, py] = inPlane(fx, fy);
+    return toWorld.Apply({px, py, place.Origin.Z});
   };
   const double length = StrokeTextWidth(text);
   Box box;
@@ -67,9 +73,7 @@ void DrawRun(Pen& pen, const Transform& toWorld, const std::string& text, const 
   const Vec3 (&axis)[3] = toWorld.Axis;
   const double zX = axis[2].X * place.Origin.Z, zY = axis[2].Y * place.Origin.Z;
   auto toScreen = [&](double fx, double fy, double& x, double& y) {
-    const double v = (fy - BaselineInFont) * unit * flipV;
-    const double u = (fx * unit * place.Width + v * place.Slant) * flipU;
-    const double px = place.Origin.X + u * c - v * s, py = place.Origin.Y + u * s + v * c;
+    const auto [px, py] = inPlane(fx, fy);
     pen.ScreenOf(axis[0].X * px + axis[1].X * py + zX + toWorld.Origin.X,
                  axis[0].Y * px + axis[1].Y * py + zY + toWorld.Origin.Y, x, y);
   };

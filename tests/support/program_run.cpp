@@ -40,9 +40,11 @@ void PlaceExecutable(const std::string& from, const std::string& to) {
 
 int StartProgram(const std::string& path, const std::string& dir, const std::vector<std::string>& set,
                  const std::vector<std::string>& unset, const std::string& out, const std::string& err,
-                 const std::vector<std::string>& args) {
+                 const std::vector<std::string>& args, int user) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  if (user >= 0 && geteuid() == 0 && (setgid(static_cast<gid_t>(user)) != 0 || setuid(static_cast<uid_t>(user)) != 0))
+    _exit(122);
   const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int nullFd = open("/dev/null", O_RDONLY);
@@ -98,20 +100,21 @@ ProgramDir::ProgramDir(const std::string* ini, bool withMenu) {
   if (ini) dir_.Write("ORBANEX.INI", *ini);
 }
 
-ProgramResult ProgramDir::Run(const std::string& script) const {
+ProgramResult ProgramDir::Run(const std::string& script, int user) const {
   const std::string noMouse = "nomouse\n";
-  if (script.rfind(noMouse, 0) == 0) return RunFromStart(noMouse + CloseNotice + script.substr(noMouse.size()));
-  return RunFromStart(CloseNotice + script);
+  if (script.rfind(noMouse, 0) == 0)
+    return RunFromStart(noMouse + CloseNotice + script.substr(noMouse.size()), {}, {}, user);
+  return RunFromStart(CloseNotice + script, {}, {}, user);
 }
 
 ProgramResult ProgramDir::RunFromStart(const std::string& script, const std::vector<std::string>& args,
-                                       const std::vector<std::string>& set) const {
+                                       const std::vector<std::string>& set, int user) const {
   dir_.Write("test.script", Replaced(script, "@DIR@", dir_.Path()));
   const std::string out = Path("stdout.txt"), err = Path("stderr.txt"), log = Path("op.log");
   std::vector<std::string> environment = {"VDI_SCRIPT=" + Path("test.script"), "VDI_SHOT=" + Path("last.png"),
                                           "VDI_OPLOG=" + log};
   environment.insert(environment.end(), set.begin(), set.end());
-  const pid_t pid = StartProgram(Path("orbanex"), dir_.Path(), environment, {}, out, err, args);
+  const pid_t pid = StartProgram(Path("orbanex"), dir_.Path(), environment, {}, out, err, args, user);
   int status = 0;
   waitpid(pid, &status, 0);
   ProgramResult result;

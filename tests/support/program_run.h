@@ -21,10 +21,12 @@ struct ProgramResult {
 // the environment changed by Set ("NAME=value") and Unset, standard output
 // and error to the files Out and Err, standard input empty. Returns the
 // child's process id (-1 when it could not be started). Args follow the
-// program's name on its command line.
+// program's name on its command line. User: the user and group id the
+// program runs as when the test runs as the superuser (whom permissions do
+// not stop); -1 keeps the test's own.
 int StartProgram(const std::string& path, const std::string& dir, const std::vector<std::string>& set,
                  const std::vector<std::string>& unset, const std::string& out, const std::string& err,
-                 const std::vector<std::string>& args = {});
+                 const std::vector<std::string>& args = {}, int user = -1);
 
 // The per-user configuration directory every test sees (it does not exist).
 inline constexpr const char* NoUserConfiguration = PROGRAM_DIR "/../no-user-configuration";
@@ -54,10 +56,11 @@ class ProgramDir {
   // directory), VDI_SHOT=last.png and the operation log. The viewer shows
   // its start-up notice first: Run closes it with Enter (after a leading
   // "nomouse") before Script begins; RunFromStart hands over Script alone.
-  ProgramResult Run(const std::string& script) const;
+  // User as for StartProgram.
+  ProgramResult Run(const std::string& script, int user = -1) const;
   // Args go on the command line, Set ("NAME=value") into the environment.
   ProgramResult RunFromStart(const std::string& script, const std::vector<std::string>& args = {},
-                             const std::vector<std::string>& set = {}) const;
+                             const std::vector<std::string>& set = {}, int user = -1) const;
 
  private:
   TempDir dir_;

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "tests/viewer/viewer_screen.h"
 
@@ -32,35 +29,7 @@ ProgramResult RunAsUser(const ViewerDir& viewer, const std::string& script) {
   for (const auto& entry : fs::recursive_directory_iterator(viewer.Path("")))
     if (entry.is_directory() && entry.path().filename() != "GESPERRT") chmod(entry.path().c_str(), 0777);
   chmod(viewer.Path("").c_str(), 0777);
-  std::string text = std::string(CloseNotice) + script;
-  for (auto at = text.find("@DIR@"); at != std::string::npos; at = text.find("@DIR@", at + 1))
-    text.replace(at, 5, viewer.Path("").substr(0, viewer.Path("").size() - 1));
-  {
-    std::ofstream(viewer.Path("test.script")) << text;
-  }
-  const std::string out = viewer.Path("stdout.txt"), err = viewer.Path("stderr.txt"), log = viewer.Path("op.log");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(122);
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(outFd, STDOUT_FILENO);
-    dup2(errFd, STDERR_FILENO);
-    if (chdir(viewer.Path("").c_str()) != 0) _exit(120);
-    setenv("VDI_SCRIPT", viewer.Path("test.script").c_str(), 1);
-    setenv("VDI_SHOT", viewer.Path("last.png").c_str(), 1);
-    setenv("VDI_OPLOG", log.c_str(), 1);
-    execl(viewer.Path("orbanex").c_str(), viewer.Path("orbanex").c_str(), static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ProgramResult result;
-  if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
-  result.Output = ReadAll(out);
-  result.Errors = ReadAll(err);
-  result.OpLog = LinesOf(ReadAll(log));
-  return result;
+  return viewer.Program().Run(script, Nobody);
 }
 
 void Copy(const ViewerDir& viewer, const std::string& sample, const std::string& to) {
