@@ -21,22 +21,32 @@ struct ScreenExtent {
 };
 ScreenExtent CurrentScreenExtent();
 
-// DrawScreenLine with the extent read beforehand. A segment whose rounded
-// end points all lie in the viewport, nearly every segment of a drawing, goes
-// straight to the driver; any other takes DrawScreenLine. Both round as
-// ToScreen does (halves to even) and so give the driver the same line: an end
-// that rounds into 0..MaxX lies within half a pixel of that range, where
-// ToScreen succeeds with the same value and DrawLine does not cut.
-inline void DrawScreenLine(double x1, double y1, double x2, double y2, std::uint8_t colour, const ScreenExtent& view) {
+// The ends of a segment as the driver's line takes them, when they all round
+// into the viewport, nearly every segment of a drawing; false otherwise. They
+// round as ToScreen does (halves to even): an end that rounds into 0..MaxX
+// lies within half a pixel of that range, where ToScreen succeeds with the
+// same value and DrawLine does not cut.
+inline bool RoundedInView(double x1, double y1, double x2, double y2, const ScreenExtent& view, std::int16_t (&at)[4]) {
   constexpr double Shift = 6755399441055744.0;  // 1.5 * 2^52, as in ToScreen
   const double a = (x1 + Shift) - Shift, b = (y1 + Shift) - Shift;
   const double c = (x2 + Shift) - Shift, d = (y2 + Shift) - Shift;
   // Far beyond 2^51 the sums no longer round to integers, but they stay far
   // outside the viewport; NaN fails every test.
-  if ((a >= 0) & (a <= view.MaxX) & (c >= 0) & (c <= view.MaxX) & (b >= 0) & (b <= view.MaxY) & (d >= 0) &
-      (d <= view.MaxY)) {
-    Line(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), static_cast<std::int16_t>(c),
-         static_cast<std::int16_t>(d), colour);
+  if (!((a >= 0) & (a <= view.MaxX) & (c >= 0) & (c <= view.MaxX) & (b >= 0) & (b <= view.MaxY) & (d >= 0) &
+        (d <= view.MaxY)))
+    return false;
+  at[0] = static_cast<std::int16_t>(a), at[1] = static_cast<std::int16_t>(b);
+  at[2] = static_cast<std::int16_t>(c), at[3] = static_cast<std::int16_t>(d);
+  return true;
+}
+
+// DrawScreenLine with the extent read beforehand: a segment RoundedInView
+// goes straight to the driver, any other takes DrawScreenLine, which gives
+// the driver the same line.
+inline void DrawScreenLine(double x1, double y1, double x2, double y2, std::uint8_t colour, const ScreenExtent& view) {
+  std::int16_t at[4];
+  if (RoundedInView(x1, y1, x2, y2, view, at)) {
+    Line(at[0], at[1], at[2], at[3], colour);
     return;
   }
   DrawScreenLine(x1, y1, x2, y2, colour);

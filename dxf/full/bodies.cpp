@@ -30,7 +30,7 @@ KeptBody* BodyCache::Start(std::uint64_t offset) {
 
 void BodyCache::Add(KeptBody& body, int code, std::string_view text, bool typed, double value, std::int64_t integer) {
   if (body.Overflowed) return;
-  if (body.Groups.size() >= MostGroupsPerBody || body.Text.size() + text.size() > MostTextPerBody) {
+  if (body.Groups.size() >= MostGroupsPerBody || body.Text.size() + text.size() + 1 > MostTextPerBody) {
     body.Overflowed = true;
     return;
   }
@@ -42,6 +42,7 @@ void BodyCache::Add(KeptBody& body, int code, std::string_view text, bool typed,
   group.Value = value;
   group.Integer = integer;
   body.Text.append(text);
+  body.Text.push_back('\n');  // ends the value, as its line end does in the file
   body.Groups.push_back(group);
 }
 
@@ -54,11 +55,13 @@ void BodyCache::Finish(KeptBody* body, bool complete) {
     return;
   }
   MakeRoom(body->Groups.size());
-  if (groups_ + body->Groups.size() > MostGroups) {
+  if (groups_ + body->Groups.size() > mostGroups_) {
     if (at != bodies_.end()) bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == body; }));
     return;
   }
   body->Groups.shrink_to_fit();
+  // The number readers take digits a word at a time past a value's end.
+  body->Text.append(TextPadding, '\n');
   body->Text.shrink_to_fit();
   body->Complete = true;
   groups_ += body->Groups.size();
@@ -71,7 +74,7 @@ void BodyCache::Release(KeptBody* body) {
 
 // Drops the least recently used bodies not in use until Groups more fit.
 void BodyCache::MakeRoom(std::size_t groups) {
-  while (groups_ + groups > MostGroups || bodies_.size() >= MostBodies) {
+  while (groups_ + groups > mostGroups_ || bodies_.size() >= MostBodies) {
     auto oldest = bodies_.end();
     for (auto it = bodies_.begin(); it != bodies_.end(); ++it)
       if ((*it)->Complete && (*it)->Users == 0 && (oldest == bodies_.end() || (*it)->LastUse < (*oldest)->LastUse))

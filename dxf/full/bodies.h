@@ -4,6 +4,7 @@
 // a fixed number is not kept, and the least recently used ones make room.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ struct KeptGroup {
 struct KeptBody {
   std::uint64_t Offset = 0;
   std::vector<KeptGroup> Groups;
-  std::string Text;
+  std::string Text;  // the values, each ended by a line end, then TextPadding more
   bool Complete = false;  // read up to the group that ends it
   int Users = 0;          // walks reading it now
   std::uint64_t LastUse = 0;
@@ -35,8 +36,11 @@ class BodyCache {
   static constexpr std::size_t MostTextPerBody = 16384;
   static constexpr std::size_t MostGroups = 32768;  // in all bodies kept
   static constexpr std::size_t MostBodies = 512;
+  static constexpr std::size_t TextPadding = 16;
 
   void Clear();
+  // At most Groups in all bodies kept (MostGroups unless set).
+  void Limit(std::size_t groups) { mostGroups_ = std::min(groups, MostGroups); }
   // The complete body at Offset, or nullptr; a body returned is in use until Release.
   KeptBody* Find(std::uint64_t offset);
   // A new body to record at Offset (nullptr when the cache cannot take one now).
@@ -53,5 +57,6 @@ class BodyCache {
   std::vector<std::unique_ptr<KeptBody>> bodies_;
   std::unordered_map<std::uint64_t, KeptBody*> complete_;  // by offset
   std::size_t groups_ = 0;
+  std::size_t mostGroups_ = MostGroups;
   std::uint64_t clock_ = 0;
 };

@@ -84,6 +84,12 @@ class FullDrawing {
  public:
   FullDrawing();
   void Reset();
+  // Makes this a walker of Owner's drawing on another thread: Owner's file
+  // read through streams of its own, copies of its tables, texts, header and
+  // pen, lists of its own.
+  void ShareFrom(const FullDrawing& owner);
+  // The file the walks read.
+  const DxfFileHandle& Input() const { return source_ ? *source_ : File; }
 
   // The stream of a block at Depth (1..MostBlockDepth), made when first needed.
   GroupStream& BlockStream(int depth);
@@ -104,11 +110,27 @@ class FullDrawing {
   SplineData Spline;
   std::string TextBuffer;
   std::vector<double> Dashes;
+  // A walk of the top level stops at an entity that starts at PieceEnd; one
+  // that starts beyond it (the piece was cut where no entity starts) stops
+  // it too when StopAstray, and is walked on otherwise.
+  std::uint64_t PieceEnd = UINT64_MAX;
+  bool StopAstray = false;
+  bool NestedBlocks = false;  // a block of the index inserts blocks
+  // Blocks whose extents this walker gathered, and the primitives that took.
+  std::size_t BlocksBoxed = 0;
+  long BoxCosts = 0;
+
+ private:
+  const DxfFileHandle* source_ = nullptr;
 };
 
 // Walks the entities from the stream's current group on, up to ENDSEC,
 // ENDBLK, EOF or the end of the stream.
 void WalkEntities(FullDrawing& d, GroupStream& s, const Scope& scope);
+
+// Whether an entity of this kind starts afresh: a kind the walk knows that
+// continues nothing before it (no VERTEX, SEQEND or ATTRIB).
+bool StartsAfresh(std::string_view kindName);
 
 // Entity kinds in their own files; each reads its groups up to the next 0
 // group and draws; false when it drew nothing.

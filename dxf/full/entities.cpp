@@ -63,6 +63,16 @@ Kind FindKind(std::string_view text) {
   return Kind::Other;
 }
 
+}  // namespace
+
+bool StartsAfresh(std::string_view kindName) {
+  const Kind kind = FindKind(kindName);
+  return kind != Kind::Other && kind != Kind::End && kind != Kind::Vertex && kind != Kind::SeqEnd &&
+         kind != Kind::Attrib;
+}
+
+namespace {
+
 // An old-style polyline being read, from POLYLINE over its VERTEX entities
 // to SEQEND.
 struct PolylineWalk {
@@ -366,6 +376,10 @@ void WalkEntities(FullDrawing& d, GroupStream& s, const Scope& scope) {
     if (s.Code() != 0) {
       s.Next();
       continue;
+    }
+    if (scope.Depth == 0 && s.Offset() >= d.PieceEnd) {
+      if (s.Offset() == d.PieceEnd || d.StopAstray) break;
+      d.PieceEnd = UINT64_MAX;
     }
     const Kind kind = FindKind(s.Text());
     if (kind == Kind::End) break;

@@ -2,6 +2,7 @@
 
 #include "dxf/full/colours.h"
 #include "dxf/full/drawing.h"
+#include "dxf/full/pieces.h"
 #include "dxf/reading.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
@@ -113,6 +114,7 @@ void IndexBlocks(FullDrawing& d, GroupStream& s) {
                      !SameUpper(g.Name, "$PAPER_SPACE");
     d.Tables.AddBlock(g.Name, entry);
     while (!s.Is("ENDBLK") && !s.Is("ENDSEC") && !s.Is("EOF") && (more = s.Next())) {
+      if (s.Is("INSERT") || s.Is("DIMENSION")) d.NestedBlocks = true;
     }
     if (s.Is("ENDBLK")) more = s.Next();
   }
@@ -137,7 +139,7 @@ void ReadStructure(FullDrawing& d, std::vector<std::uint64_t>& runs) {
         if (!s.Next()) return;
         if (runs.size() < MostRuns) runs.push_back(s.Offset());
         s.SkipGroups(GroupStream::Skip::Style);
-        WalkEntities(d, s, Scope{});
+        if (!WalkInPieces(d, s)) WalkEntities(d, s, Scope{});
         s.SkipGroups(GroupStream::Skip::Nothing);
       } else {
         SkipSection(s);
@@ -186,6 +188,20 @@ FullDrawing& TheDrawing() {
 
 FullDrawing::FullDrawing() : Main(std::size_t{1} << 18) {}
 
+void FullDrawing::ShareFrom(const FullDrawing& owner) {
+  source_ = &owner.File;
+  Tables = owner.Tables;
+  Texts = owner.Texts;
+  Header = owner.Header;
+  Ink = owner.Ink;
+  BlockChain.clear();
+  PieceEnd = UINT64_MAX;
+  StopAstray = true;
+  NestedBlocks = owner.NestedBlocks;
+  BlocksBoxed = 0;
+  BoxCosts = 0;
+}
+
 void FullDrawing::Reset() {
   File.Close();
   Tables.Clear();
@@ -196,6 +212,10 @@ void FullDrawing::Reset() {
   Vertices.clear();
   Bulges.clear();
   Spline.Clear();
+  PieceEnd = UINT64_MAX;
+  NestedBlocks = false;
+  BlocksBoxed = 0;
+  BoxCosts = 0;
 }
 
 void SetPrimitiveCap(long cap) { primitiveCap = cap; }
@@ -206,6 +226,7 @@ std::uint8_t DrawFullDxfFile(const std::string& fileName) {
   FullDrawing& d = TheDrawing();
   d.Reset();
   d.Tables.LoadLayerOverrides();
+  ResetPieceCounts();
   if (!d.File.Open(name)) {
     ShowMouse();
     return DxfCannotOpen;
@@ -223,7 +244,7 @@ std::uint8_t DrawFullDxfFile(const std::string& fileName) {
   for (const std::uint64_t offset : runs) {
     d.Main.Start(d.File, offset);
     d.Main.SkipGroups(GroupStream::Skip::Unused);
-    if (d.Main.Next()) WalkEntities(d, d.Main, Scope{});
+    if (d.Main.Next() && !WalkInPieces(d, d.Main)) WalkEntities(d, d.Main, Scope{});
     if (d.Ink.Stopped()) break;
   }
   d.Ink.EndPass();

@@ -25,7 +25,7 @@ void WalkBlock(FullDrawing& d, BlockEntry& block, const Scope& scope) {
   if (kept) {
     s.Replay(kept);
   } else {
-    s.Start(d.File, block.Offset);
+    s.Start(d.Input(), block.Offset);
     s.SkipGroups(drawing ? GroupStream::Skip::Unused : GroupStream::Skip::Style);
     if (drawing) recording = d.Bodies.Start(block.Offset);
     if (recording) s.Record(&d.Bodies, recording);
@@ -48,11 +48,15 @@ void WalkBlock(FullDrawing& d, BlockEntry& block, const Scope& scope) {
 const Box& BlockExtents(FullDrawing& d, BlockEntry& block, int depth) {
   if (block.Boxed) return block.Extents;
   block.Boxed = true;
+  ++d.BlocksBoxed;
+  const long spent = d.Ink.Count(), nested = d.BoxCosts;
   Scope own;
   own.Depth = depth;
   const Box outer = d.Ink.SwapExtents(Box{});
   WalkBlock(d, block, own);
   block.Extents = d.Ink.SwapExtents(outer);
+  block.BoxCost = d.Ink.Count() - spent - (d.BoxCosts - nested);
+  d.BoxCosts += block.BoxCost;
   return block.Extents;
 }
 

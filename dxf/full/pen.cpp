@@ -32,9 +32,29 @@ void Pen::EndPass() {
 }
 
 void Pen::SetPattern(std::uint16_t pattern) {
-  if (mode_ != Mode::Draw || pattern == pattern_) return;
+  if (mode_ != Mode::Draw || (pattern == pattern_ && patternKnown_)) return;
   pattern_ = pattern;
-  SetLinePattern(pattern);
+  patternKnown_ = true;
+  if (record_) record_->Pattern(pattern);
+  else SetLinePattern(pattern);
+}
+
+void PenRecord::Replay(Pen& pen) const {
+  std::size_t real = 0;
+  for (const Call& call : ops_) {
+    switch (call.Kind) {
+      case Op::Line: ::Line(call.A, call.B, call.C, call.D, call.Colour); break;
+      case Op::FarLine:
+        DrawScreenLine(reals_[real], reals_[real + 1], reals_[real + 2], reals_[real + 3], call.Colour);
+        real += 4;
+        break;
+      case Op::Pixel:
+        DrawScreenPixel(reals_[real], reals_[real + 1], call.Colour);
+        real += 2;
+        break;
+      case Op::Pattern: pen.SetPattern(static_cast<std::uint16_t>(call.A)); break;
+    }
+  }
 }
 
 void Pen::FitView(const Box& box) {
@@ -73,7 +93,8 @@ void Pen::Line(Vec3 a, Vec3 b) {
   double x1, y1, x2, y2;
   ScreenOf(a, x1, y1);
   ScreenOf(b, x2, y2);
-  DrawScreenLine(x1, y1, x2, y2, colour_, extent_);
+  if (record_) record_->Line(x1, y1, x2, y2, colour_, extent_);
+  else DrawScreenLine(x1, y1, x2, y2, colour_, extent_);
 }
 
 void Pen::Point(Vec3 p) {
@@ -85,7 +106,8 @@ void Pen::Point(Vec3 p) {
   }
   double x, y;
   ScreenOf(p, x, y);
-  DrawScreenPixel(x, y, colour_);
+  if (record_) record_->Pixel(x, y, colour_);
+  else DrawScreenPixel(x, y, colour_);
 }
 
 void Pen::Curve(Vec3 c, Vec3 u, Vec3 v, double t0, double t1) {

@@ -5,12 +5,52 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dxf/draw.h"
 #include "dxf/full/geometry.h"
 
 // Primitives (line pieces and insert copies) one pass may take.
 inline constexpr long MostPrimitives = 40'000'000;
+
+// The drawing pass's driver calls of a piece of a drawing, made on another
+// thread and kept to be made on the drawing's own, in their order.
+class PenRecord {
+ public:
+  void Clear() {
+    ops_.clear();
+    reals_.clear();
+  }
+  std::size_t Size() const { return ops_.size(); }
+  void Line(double x1, double y1, double x2, double y2, std::uint8_t colour, const ScreenExtent& view) {
+    std::int16_t at[4];
+    if (RoundedInView(x1, y1, x2, y2, view, at)) {
+      ops_.push_back({Op::Line, colour, at[0], at[1], at[2], at[3]});
+      return;
+    }
+    ops_.push_back({Op::FarLine, colour, 0, 0, 0, 0});
+    reals_.insert(reals_.end(), {x1, y1, x2, y2});
+  }
+  void Pixel(double x, double y, std::uint8_t colour) {
+    ops_.push_back({Op::Pixel, colour, 0, 0, 0, 0});
+    reals_.insert(reals_.end(), {x, y});
+  }
+  void Pattern(std::uint16_t pattern) {
+    ops_.push_back({Op::Pattern, 0, static_cast<std::int16_t>(pattern), 0, 0, 0});
+  }
+  // Makes the calls through Pen (its pattern as the drawing's own pen keeps it).
+  void Replay(class Pen& pen) const;
+
+ private:
+  enum class Op : std::uint8_t { Line, FarLine, Pixel, Pattern };
+  struct Call {
+    Op Kind;
+    std::uint8_t Colour;
+    std::int16_t A, B, C, D;
+  };
+  std::vector<Call> ops_;
+  std::vector<double> reals_;
+};
 
 class Pen {
  public:
@@ -19,10 +59,22 @@ class Pen {
   // A pass: its mode and the cap.
   void StartPass(Mode mode, long cap = MostPrimitives);
   Mode PassMode() const { return mode_; }
+  // A piece of a pass walked apart from the rest: counted from 0 up to Cap,
+  // its extents gathered from none.
+  void StartPiece(long cap) {
+    count_ = 0, cap_ = cap, cut_ = false;
+    box_ = Box{};
+  }
   // The view of the drawing pass: Box fitted into the viewport.
   void FitView(const Box& box);
 
   void SetColour(std::uint8_t colour) { colour_ = colour; }
+  // The drawing pass's calls go into Record instead of the driver (nullptr:
+  // to the driver); the first pattern set is recorded whatever it is.
+  void RecordInto(PenRecord* record) {
+    record_ = record;
+    patternKnown_ = !record;
+  }
   void SetPattern(std::uint16_t pattern);
   // Puts back the driver's pattern of the pass's start.
   void EndPass();
@@ -49,7 +101,8 @@ class Pen {
   void ScreenLine(double x1, double y1, double x2, double y2) {
     if (Stopped()) return;
     Spend(1);
-    DrawScreenLine(x1, y1, x2, y2, colour_, extent_);
+    if (record_) record_->Line(x1, y1, x2, y2, colour_, extent_);
+    else DrawScreenLine(x1, y1, x2, y2, colour_, extent_);
   }
 
   std::uint8_t Colour() const { return colour_; }
@@ -64,6 +117,7 @@ class Pen {
   }
 
   bool Stopped() const { return count_ >= cap_; }
+  long Cap() const { return cap_; }
   bool Cut() const { return cut_; }
   long Count() const { return count_; }
   const Box& Extents() const { return box_; }
@@ -86,4 +140,6 @@ class Pen {
   ScreenExtent extent_;   // of the viewport, read at the drawing pass's start
   std::uint8_t colour_ = 15;
   std::uint16_t pattern_ = 0xFF, savedPattern_ = 0xFF;
+  PenRecord* record_ = nullptr;
+  bool patternKnown_ = true;
 };

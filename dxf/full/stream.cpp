@@ -217,6 +217,7 @@ bool DxfFileHandle::Open(const std::string& dosPath) {
     return false;
   }
   fd_ = fd;
+  size_ = static_cast<std::uint64_t>(info.st_size);
   ++generation_;
   char head[25] = {};
   const std::size_t got = ReadAt(0, head, sizeof head);
@@ -234,7 +235,7 @@ void DxfFileHandle::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   binary_ = shortCodes_ = false;
-  start_ = 0;
+  start_ = size_ = 0;
 }
 
 std::size_t DxfFileHandle::ReadAt(std::uint64_t offset, char* into, std::size_t count) const {

@@ -30,6 +30,8 @@ class DxfFileHandle {
   bool ShortCodes() const { return shortCodes_; }
   // Where the first group starts (after a byte order mark or the sentinel).
   std::uint64_t Start() const { return start_; }
+  // The file's size when it was opened.
+  std::uint64_t Size() const { return size_; }
   // Changes with every Open: a buffer holds bytes of one opening only.
   std::uint64_t Generation() const { return generation_; }
 
@@ -38,6 +40,7 @@ class DxfFileHandle {
   bool binary_ = false;
   bool shortCodes_ = false;
   std::uint64_t start_ = 0;
+  std::uint64_t size_ = 0;
   std::uint64_t generation_ = 0;
 };
 
@@ -75,6 +78,7 @@ class GroupStream {
   // colours and line types). The entity walks read only what they use.
   enum class Skip : std::uint8_t { Nothing = 0, Unused = 1, Style = 2 };
   void SkipGroups(Skip skip) { skipping_ = skip; }
+  Skip Skipping() const { return skipping_; }
   // Reads the groups of a kept block body instead of the file, up to its
   // end (Start ends it); or keeps every group read into Body as well.
   void Replay(const KeptBody* body);

@@ -27,6 +27,19 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+DrawingTables& DrawingTables::operator=(const DrawingTables& other) {
+  if (this == &other) return *this;
+  overrides_ = other.overrides_;
+  layers_ = other.layers_;
+  linetypes_ = other.linetypes_;
+  blockIndex_ = other.blockIndex_;
+  blocks_ = other.blocks_;
+  unknown_ = other.unknown_;
+  // The recent look-ups point into the other's layers.
+  recent_.fill(Recent{});
+  return *this;
+}
+
 std::uint16_t PatternOfDashes(const std::vector<double>& dashes) {
   double total = 0;
   for (double d : dashes) total += std::abs(d);

@@ -77,10 +77,16 @@ struct BlockEntry {
   bool Drawable = true;  // not a paper-space block nor an external reference
   bool Boxed = false;    // Box holds the extents of its content, in block coordinates
   Box Extents;
+  long BoxCost = 0;  // the primitives gathering them took, nested blocks' own not counted
 };
 
 class DrawingTables {
  public:
+  DrawingTables() = default;
+  // A copy for a walk on another thread: the same tables, its own look-ups.
+  DrawingTables(const DrawingTables& other) { *this = other; }
+  DrawingTables& operator=(const DrawingTables& other);
+
   void Clear();
   // The configuration's Layer keys of block AutoCad: whole names, colours
   // used as screen colours as they stand.
@@ -102,6 +108,8 @@ class DrawingTables {
   BlockEntry* Block(std::string_view name);
   // A block's number in the index, for the chain of blocks being drawn.
   std::size_t BlockNumber(const BlockEntry* entry) const { return static_cast<std::size_t>(entry - blocks_.data()); }
+  std::size_t BlockCount() const { return blocks_.size(); }
+  BlockEntry& BlockAt(std::size_t number) { return blocks_[number]; }
 
  private:
   const std::string& Key(std::string_view name);

@@ -21,7 +21,11 @@
 // into DIR/NAME.png (or .svg), in one process, with a progress bar on
 // standard error when it is a terminal; --thumbnail SIZE makes the longer
 // side SIZE pixels with the drawing's aspect kept (the desktop's
-// thumbnailer). --stats writes no picture: one line "KIND drawn N skipped M"
+// thumbnailer); --threads=N walks long drawings of the full reading with N
+// worker threads (0: on one thread; the machine's number unless given), and
+// --pieces=BYTES cuts every run of entities, however short, into pieces of
+// about BYTES for them (to compare the walks).
+// --stats writes no picture: one line "KIND drawn N skipped M"
 // per entity kind met, sorted by kind.
 //
 // Exit status: 0 drawn, 1 the file cannot be opened, 2 the file cannot be
@@ -41,6 +45,7 @@
 
 #include "drivers/core/frame.h"
 #include "drivers/memory/memory_driver.h"
+#include "dxf/full/pieces.h"
 #include "dxf/header.h"
 #include "dxf/layers.h"
 #include "dxf/reading.h"
@@ -63,13 +68,15 @@ int Usage() {
                "       dxfshot [OPTIONS] -o DIR DRAWING.DXF...\n"
                "       dxfshot [OPTIONS] --thumbnail SIZE DRAWING.DXF OUT.PNG\n"
                "       dxfshot [--reading=STRICT|FULL] --stats DRAWING.DXF\n"
-               "options: --svg  --background black|white  --size WIDTHxHEIGHT  --reading=STRICT|FULL\n");
+               "options: --svg  --background black|white  --size WIDTHxHEIGHT  --reading=STRICT|FULL  --threads=N  --pieces=BYTES\n");
   return WrongCall;
 }
 
 // The call: options, then the files (and the size).
 struct Call {
   std::optional<DxfReading> Reading;
+  std::optional<int> Threads;
+  std::optional<std::size_t> Pieces;
   bool Stats = false;
   bool Svg = false;
   bool White = false;
@@ -104,6 +111,16 @@ bool ParseCall(int argc, char** argv, Call& call) {
       DxfReading reading{};
       if (!ParseDxfReading(word.substr(10), reading)) return false;
       call.Reading = reading;
+    } else if (word.rfind("--threads=", 0) == 0) {
+      const std::string number = word.substr(10);
+      if (number.empty() || number.size() > 2 || number.find_first_not_of("0123456789") != std::string::npos) return false;
+      call.Threads = std::stoi(number);
+    } else if (word.rfind("--pieces=", 0) == 0) {
+      const std::string number = word.substr(9);
+      if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoul(number) == 0)
+        return false;
+      call.Pieces = std::stoul(number);
     } else if (word == "--background") {
       if (!next(i, value) || (value != "white" && value != "black")) return false;
       call.White = value == "white";
@@ -269,6 +286,10 @@ int main(int argc, char** argv) {
   Call call;
   if (!ParseCall(argc, argv, call)) return Usage();
   SetDxfReading(call.Reading);
+  PieceWalk walk = DefaultPieceWalk();
+  if (call.Threads) walk.Workers = *call.Threads;
+  if (call.Pieces) walk.PieceBytes = *call.Pieces, walk.LeastBytes = 0;
+  SetPieceWalk(walk);
 
   InitPlatform();
   SuppressErrorReport();
