@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,6 +118,33 @@ TEST(DxfshotReadingTest, TheSamplesLayersKeepTheirColoursInTheFullReading) {
     for (const std::uint32_t colour : colours[1]) EXPECT_TRUE(allowed.count(colour)) << std::hex << colour;
     EXPECT_GE(colours[1].size() + 1, colours[0].size()) << "the layers' colours are all there";
   }
+}
+
+// A drawing long enough to be walked in pieces by worker threads, as dxfshot
+// does by default, comes out as one thread draws it: the same operation log.
+TEST(DxfshotReadingTest, WorkerThreadsDrawWhatOneThreadDraws) {
+  std::string entities;
+  for (int i = 0; entities.size() < (5u << 20); ++i) {
+    const std::string x = std::to_string(i % 997), y = std::to_string((i * 7) % 991);
+    entities += Lf({"0", "LINE", "8", "L" + std::to_string(i % 5), "62", std::to_string(1 + i % 15), "10", x, "20", y,
+                    "11", y, "21", x, "0", "CIRCLE", "8", "0", "10", y, "20", x, "40", std::to_string(1 + i % 40), "0",
+                    "TEXT", "8", "0", "10", x, "20", x, "40", "9", "1", "Nr. " + std::to_string(i)});
+  }
+  dxftest::WriteFile("long.dxf", fulltest::Drawing(entities));
+  std::string logs[2];
+  const char* threads[2] = {"--threads=0", ""};
+  for (int k = 0; k < 2; ++k) {
+    const fs::path log = dxftest::TempDir() / ("long" + std::to_string(k) + ".log");
+    const ShotRun run = dxftest::RunDxfshot(std::string(threads[k]) + " --reading=FULL " + Host("long.dxf") + " " +
+                                                Host("long.png") + " 640 458",
+                                            "VDI_OPLOG='" + log.string() + "'");
+    EXPECT_EQ(run.Status, 0);
+    std::ifstream in(log, std::ios::binary);
+    logs[k].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_GT(logs[0].size(), 1000000u);
+  EXPECT_TRUE(logs[0] == logs[1]) << "the operation logs differ";
+  EXPECT_EQ(Dxfshot("--threads=x " + Host("long.dxf") + " " + Host("long.png")).Status, 3);
 }
 
 }  // namespace

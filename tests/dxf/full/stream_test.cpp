@@ -334,3 +334,33 @@ TEST(FullStreamTest, QuickPathsGiveWhatLineByLineReadingGives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FullStreamTest, AKeptBodyGivesTheNumbersTheFileGives) {
+  // A small buffer reads the reals as text; kept, each value still ends
+  // where its line ended (0.4 is not read on into the 5 after it).
+  const std::string bytes = "  0\nLINE\n 10\n0.4\n 20\n5.25\n 70\n7\n 40\n12\n 0\nENDBLK\n";
+  const std::string path = dxftest::WriteFile("kept.dxf", bytes);
+  DxfFileHandle file;
+  ASSERT_TRUE(file.Open(path));
+  BodyCache cache;
+  GroupStream s(64);
+  s.Start(file, 0);
+  KeptBody* body = cache.Start(0);
+  ASSERT_NE(body, nullptr);
+  s.Record(&cache, body);
+  std::vector<double> read;
+  while (s.Next()) read.push_back(s.Code() == 70 ? static_cast<double>(s.Integer()) : s.Real());
+  s.Record(nullptr, nullptr);
+  cache.Finish(body, true);
+  const KeptBody* kept = cache.Find(0);
+  ASSERT_NE(kept, nullptr);
+  s.Replay(kept);
+  std::vector<double> replayed;
+  while (s.Next()) replayed.push_back(s.Code() == 70 ? static_cast<double>(s.Integer()) : s.Real());
+  EXPECT_EQ(read, (std::vector<double>{0, 0.4, 5.25, 7, 12, 0}));
+  EXPECT_EQ(replayed, read);
+}
+
+}  // namespace
