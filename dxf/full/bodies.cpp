@@ -18,6 +18,7 @@ KeptBody* BodyCache::Find(std::uint64_t offset) {
 }
 
 KeptBody* BodyCache::Start(std::uint64_t offset) {
+  if (mostGroups_ == 0) return nullptr;
   if (bodies_.size() >= MostBodies) MakeRoom(0);
   if (bodies_.size() >= MostBodies) return nullptr;
   bodies_.push_back(std::make_unique<KeptBody>());

@@ -39,7 +39,8 @@ class BodyCache {
   static constexpr std::size_t TextPadding = 16;
 
   void Clear();
-  // At most Groups in all bodies kept (MostGroups unless set).
+  // At most Groups in all bodies kept (MostGroups unless set; 0: none kept,
+  // none recorded).
   void Limit(std::size_t groups) { mostGroups_ = std::min(groups, MostGroups); }
   // The complete body at Offset, or nullptr; a body returned is in use until Release.
   KeptBody* Find(std::uint64_t offset);

@@ -23,7 +23,7 @@ constexpr std::size_t PiecesAheadPerWorker = 2;
 // A piece's start is looked for this far past its place at most, through a
 // window of LookBytes.
 constexpr std::uint64_t LongestLook = 1 << 20;
-constexpr std::size_t LookBytes = 8192;
+constexpr std::size_t LookBytes = 2048;
 
 PieceWalk settings = DefaultPieceWalk();
 PieceCounts counts;
@@ -163,7 +163,9 @@ class Crew {
     for (std::size_t i = 0; i < workers; ++i) {
       auto walker = std::make_unique<FullDrawing>();
       walker->ShareFrom(owner);
-      walker->Bodies.Limit(BodyCache::MostGroups / workers);
+      // A walker reads the blocks it inserts from the file each time: a
+      // cache of bodies per walker would cost more to keep than it saves.
+      walker->Bodies.Limit(0);
       try {
         threads_.emplace_back(&Crew::Work, this, std::ref(*walker));
       } catch (const std::system_error&) {
@@ -217,7 +219,10 @@ class Crew {
       {
         std::lock_guard lock(mutex_);
         pieces_[k].Done = true;
-        if (pieces_[k].How != Ending::AtNext) last_ = std::min(last_, k + 1);
+        // The run ends there; a piece cut short (by the cap or astray) is
+        // walked again on the drawing's thread, which may go on after it.
+        if (pieces_[k].How == Ending::AtSectionEnd || pieces_[k].How == Ending::AtStreamEnd)
+          last_ = std::min(last_, k + 1);
       }
       done_.notify_all();
       room_.notify_all();

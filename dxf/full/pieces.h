@@ -17,7 +17,7 @@
 
 struct PieceWalk {
   int Workers = 0;                  // 0: every walk on the drawing's own thread
-  std::size_t PieceBytes = 131072;  // about this much of the file a piece
+  std::size_t PieceBytes = 32768;  // about this much of the file a piece
   std::uint64_t LeastBytes = 4 << 20;  // shorter runs are walked in one
 };
 

@@ -107,6 +107,14 @@ TEST(PieceWalkTest, EveryDrawingComesOutAsOneWalkDrawsIt) {
       Lf({"0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY", "5", "C", "3", "ACAD_GROUP", "350", "D", "0", "XRECORD", "5",
           "E", "1", "0", "0", "ENDSEC"}) +
       Mix(5) + Lf({"0", "EOF"});
+  // An entity of more primitives than a piece may record, amid others.
+  const std::string many =
+      Sections(Tables, Part + Block("DOT", Lf({"0", "POINT", "8", "0", "10", "0", "20", "0"})),
+               Mix(20) +
+                   Lf({"0", "INSERT", "8", "0", "2", "DOT", "10", "1", "20", "1", "70", "300", "71", "300", "44", "0.3",
+                       "45", "0.3"}) +
+                   Mix(20)) +
+      Lf({"0", "EOF"});
   struct Case {
     const char* Name;
     std::string Bytes;
@@ -119,6 +127,7 @@ TEST(PieceWalkTest, EveryDrawingComesOutAsOneWalkDrawsIt) {
       {"nested and self-inserting blocks", nested, false},
       {"objects and entities after the section", objects, true},
       {"cut short in an entity", mix.substr(0, mix.size() * 2 / 3), true},
+      {"a piece of too many primitives", many, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
