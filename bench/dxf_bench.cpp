@@ -1,8 +1,10 @@
 // dxf_bench whole DXFSHOT DXFLIB_PARSE FILE [ROUNDS]
 //   The whole dxfshot process (640 x 458) against the whole dxflib_parse
 //   process on the same file, in turn, round by round after one warm-up of
-//   each; user + system time of each finished process. Prints the medians
-//   and the median of the ratios of the pairs.
+//   each; in the full reading also dxfshot on one thread (--threads=0).
+//   Prints the medians and the medians of the ratios of the pairs, for the
+//   time from start to end (what a user waits for) and for the user +
+//   system time (the processor's work, more than the wait with threads).
 // dxf_bench speed FILE [ROUNDS]
 //   Inside one process, side by side, round by round: the reading alone
 //   (ReadGroup over the whole file), DrawDxfFile on a driver that draws
@@ -163,13 +165,20 @@ int RunChild(const std::vector<std::string>& command, rusage& usage) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// User + system seconds of one run of a program; negative when it did not
-// end with status 0.
-double ProcessSeconds(const std::vector<std::string>& command) {
+// The times of one run of a program.
+struct RunTimes {
+  double Elapsed = -1;  // from start to end
+  double Cpu = -1;      // user + system
+};
+
+// One run of a program; negative times when it did not end with status 0.
+RunTimes ProcessTimes(const std::vector<std::string>& command) {
   rusage usage;
-  if (RunChild(command, usage) != 0) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  if (RunChild(command, usage) != 0) return {};
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return {elapsed, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 // "--reading=R" handed on to dxfshot, or empty for its configured reading.
@@ -185,28 +194,56 @@ std::vector<std::string> ShotCommand(const std::string& dxfshot, const std::stri
 
 int Whole(const std::string& dxfshot, const std::string& parser, const std::string& file, int rounds) {
   const std::string png = "/tmp/dxf_bench_" + std::to_string(getpid()) + ".png";
-  const std::vector<std::string> shot = ShotCommand(dxfshot, file, png);
+  // dxfshot as it runs, and in the full reading also on one thread.
+  std::vector<std::vector<std::string>> shots = {ShotCommand(dxfshot, file, png)};
+  if (ReadingArgument == "--reading=FULL") {
+    shots.push_back(shots[0]);
+    shots[1].insert(shots[1].begin() + 1, "--threads=0");
+  }
   const std::vector<std::string> parse = {parser, file};
-  ProcessSeconds(shot);  // warm-up, also of the file cache
-  ProcessSeconds(parse);
-  std::vector<double> a, b, ratio;
+  for (const auto& shot : shots) ProcessTimes(shot);  // warm-up, also of the file cache
+  ProcessTimes(parse);
+  // Per command: elapsed and processor seconds, and their ratios to the parser's.
+  struct Figures {
+    std::vector<double> Elapsed, Cpu, ElapsedRatio, CpuRatio;
+  };
+  std::vector<Figures> figures(shots.size());
+  Figures parsing;
   for (int round = 0; round < rounds; ++round) {
-    const double s = ProcessSeconds(shot), p = ProcessSeconds(parse);
-    if (s < 0 || p <= 0) {
-      std::fprintf(stderr, "dxf_bench: a run failed\n");
-      std::remove(png.c_str());
-      return 2;
+    std::vector<RunTimes> runs;
+    for (const auto& shot : shots) runs.push_back(ProcessTimes(shot));
+    const RunTimes p = ProcessTimes(parse);
+    for (std::size_t k = 0; k < shots.size(); ++k) {
+      const RunTimes& s = runs[k];
+      if (s.Elapsed < 0 || p.Elapsed <= 0 || p.Cpu <= 0) {
+        std::fprintf(stderr, "dxf_bench: a run failed\n");
+        std::remove(png.c_str());
+        return 2;
+      }
+      Figures& f = figures[k];
+      f.Elapsed.push_back(s.Elapsed), f.Cpu.push_back(s.Cpu);
+      f.ElapsedRatio.push_back(s.Elapsed / p.Elapsed), f.CpuRatio.push_back(s.Cpu / p.Cpu);
     }
-    a.push_back(s), b.push_back(p), ratio.push_back(s / p);
+    parsing.Elapsed.push_back(p.Elapsed), parsing.Cpu.push_back(p.Cpu);
   }
   std::remove(png.c_str());
-  std::printf("file %s, %d pairs, user + system seconds, medians:\n", file.c_str(), rounds);
-  std::printf("  dxfshot 640x458 (whole process)   %7.3f s\n", Median(a));
-  std::printf("  dxflib_parse (whole process)      %7.3f s\n", Median(b));
-  std::printf("  dxfshot / dxflib_parse            %7.3f   (pairs %.3f .. %.3f; target at most 0.10)\n",
-              Median(ratio), *std::min_element(ratio.begin(), ratio.end()),
-              *std::max_element(ratio.begin(), ratio.end()));
-  return Median(ratio) <= 0.10 ? 0 : 1;
+  const auto range = [](const std::vector<double>& v) {
+    return std::make_pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+  };
+  std::printf("file %s, %d rounds, medians:                elapsed   user + system\n", file.c_str(), rounds);
+  const char* names[2] = {"dxfshot 640x458 (whole process)", "dxfshot --threads=0 (one thread)"};
+  for (std::size_t k = 0; k < shots.size(); ++k)
+    std::printf("  %-38s %7.3f s %7.3f s\n", names[k], Median(figures[k].Elapsed), Median(figures[k].Cpu));
+  std::printf("  %-38s %7.3f s %7.3f s\n", "dxflib_parse (whole process)", Median(parsing.Elapsed), Median(parsing.Cpu));
+  for (std::size_t k = 0; k < shots.size(); ++k) {
+    const Figures& f = figures[k];
+    const auto [elapsedLow, elapsedHigh] = range(f.ElapsedRatio);
+    const auto [cpuLow, cpuHigh] = range(f.CpuRatio);
+    std::printf("  %s / dxflib_parse: elapsed %.3f (pairs %.3f .. %.3f), user + system %.3f (pairs %.3f .. %.3f)%s\n",
+                k == 0 ? "dxfshot" : "one thread", Median(f.ElapsedRatio), elapsedLow, elapsedHigh, Median(f.CpuRatio),
+                cpuLow, cpuHigh, k == 0 ? "; target: elapsed at most 0.10" : "");
+  }
+  return Median(figures[0].ElapsedRatio) <= 0.10 ? 0 : 1;
 }
 
 // User + system seconds of one run of a program, whatever its exit status

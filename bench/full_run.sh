@@ -6,8 +6,10 @@
 # blocks, hatches) and the two R12 drawings of bench/run.sh (LARGE, DENSE);
 # then dxfshot's peak memory on a 1 KB drawing against each.
 #   bench/full_run.sh [MAIN_BUILD_FOLDER [MEGABYTES [ROUNDS [READING]]]]
-# Needs Debian's python3-ezdxf for MIXED. Target: ratio at most 0.10, peak at
-# most the 1 KB drawing's + 4 MB. The drawings are kept in BUILD/bench-data.
+# Needs Debian's python3-ezdxf for MIXED. Target: the elapsed time's ratio at
+# most 0.10 (the user + system time and dxfshot on one thread are shown
+# beside it), peak at most the 1 KB drawing's + 4 MB. The drawings are kept
+# in BUILD/bench-data.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$source_dir/build}
