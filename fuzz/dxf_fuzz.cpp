@@ -1,13 +1,15 @@
 // Arbitrary bytes as a DXF file, drawn by DrawDxfFile into the enlarged view
 // of the headless driver, bound in process, in the strict and in the full
-// reading (text and binary files alike). Every input must give one of the
-// three results.
+// reading (text and binary files alike), and in the full reading once more
+// walked in pieces of a few bytes by two worker threads, which must give the
+// same result. Every input must give one of the three results.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "dxf/full/file.h"
+#include "dxf/full/pieces.h"
 #include "dxf/layers.h"
 #include "dxf/reader.h"
 #include "fuzz/fuzz_support.h"
@@ -34,6 +36,7 @@ void Start() {
   DrvInit();
   SetViewport(0, 22, 639, 479);
   SetPrimitiveCap(20000);  // a cut drawing is tested, and each input stays quick
+  SetPieceWalk(PieceWalk{0, 32, 0});
 }
 
 }  // namespace
@@ -51,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClearViewport();
     const std::uint8_t result = DrawDxfFile(fuzz::DosPath("input.dxf"));
     if (result != DxfDrawn && result != DxfUnreadable) std::abort();  // the file is always there
+    if (reading == DxfReading::Full) {
+      SetPieceWalk(PieceWalk{2, 32, 0});
+      ClearViewport();
+      const std::uint8_t inPieces = DrawDxfFile(fuzz::DosPath("input.dxf"));
+      SetPieceWalk(PieceWalk{0, 32, 0});
+      if (inPieces != result) std::abort();
+    }
   }
   return 0;
 }
