@@ -1,5 +1,8 @@
 #include "dxf/full/pieces.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
@@ -160,6 +163,13 @@ class Crew {
   Crew(const FullDrawing& owner, std::vector<Piece>& pieces, std::size_t ahead, long cap)
       : pieces_(pieces), ahead_(ahead), cap_(cap), skip_(owner.Main.Skipping()), last_(pieces.size()) {
     const auto workers = static_cast<std::size_t>(settings.Workers);
+    // The break keys' signals stay with the drawing's thread, whose handler
+    // they are meant for: the workers start with them blocked.
+    sigset_t breaks, before;
+    sigemptyset(&breaks);
+    sigaddset(&breaks, SIGINT);
+    sigaddset(&breaks, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &breaks, &before);
     for (std::size_t i = 0; i < workers; ++i) {
       auto walker = std::make_unique<FullDrawing>();
       walker->ShareFrom(owner);
@@ -173,6 +183,7 @@ class Crew {
       }
       walkers_.push_back(std::move(walker));
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
