@@ -73,8 +73,8 @@ std::optional<std::uint64_t> FindPieceStart(const DxfFileHandle& file, std::uint
     };
     // The line from P: its end and the next line's start; false when the
     // window does not hold it whole.
-    const auto line = [&](std::size_t from, std::size_t& end, std::size_t& next) {
-      for (std::size_t at = from; at < got; ++at) {
+    const auto line = [&](std::size_t start, std::size_t& end, std::size_t& next) {
+      for (std::size_t at = start; at < got; ++at) {
         const int ending = endAt(at);
         if (ending < 0) return false;
         if (ending > 0) {
@@ -105,7 +105,13 @@ std::optional<std::uint64_t> FindPieceStart(const DxfFileHandle& file, std::uint
       }
       p = valueStart;
     }
-    if (last || p == 0) return std::nullopt;  // the end, or a line longer than the window
+    if (last) return std::nullopt;
+    if (p == 0) {
+      // A line longer than the window: on from its end.
+      base += got;
+      lineStart = false;
+      continue;
+    }
     base += p;
     lineStart = true;
   }
@@ -316,7 +322,6 @@ bool DrawInPieces(FullDrawing& d, GroupStream& s, std::vector<Piece>& pieces) {
       s.Start(d.Input(), piece.Start);
       s.SkipGroups(skip);
       d.PieceEnd = piece.End;
-      d.StopAstray = false;
       if (s.Next()) WalkEntities(d, s, Scope{});
       const bool onward = d.PieceEnd != UINT64_MAX && !pen.Stopped() && !s.Ended() && s.Offset() == piece.End;
       d.PieceEnd = UINT64_MAX;

@@ -115,6 +115,11 @@ TEST(PieceWalkTest, EveryDrawingComesOutAsOneWalkDrawsIt) {
                        "45", "0.3"}) +
                    Mix(20)) +
       Lf({"0", "EOF"});
+  // Values longer than the window the pieces' starts are looked for through.
+  std::string texts;
+  for (int i = 0; i < 6; ++i)
+    texts += Lf({"0", "TEXT", "8", "0", "10", "1", "20", std::to_string(i * 10), "40", "1", "1", std::string(3000 + i * 900, 'W')});
+  const std::string longLines = Sections(Tables, Part, Mix(20) + texts + Mix(20)) + Lf({"0", "EOF"});
   struct Case {
     const char* Name;
     std::string Bytes;
@@ -128,6 +133,7 @@ TEST(PieceWalkTest, EveryDrawingComesOutAsOneWalkDrawsIt) {
       {"objects and entities after the section", objects, true},
       {"cut short in an entity", mix.substr(0, mix.size() * 2 / 3), true},
       {"a piece of too many primitives", many, true},
+      {"lines of kilobytes", longLines, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
