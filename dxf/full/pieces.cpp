@@ -200,7 +200,9 @@ class Crew {
 
   Piece& Wait(std::size_t k) {
     std::unique_lock lock(mutex_);
+    awaited_ = k;
     done_.wait(lock, [&] { return pieces_[k].Done; });
+    awaited_ = SIZE_MAX;
     return pieces_[k];
   }
   // The drawing's thread is through with piece K.
@@ -210,7 +212,7 @@ class Crew {
       pieces_[k].Record = PenRecord{};
       released_ = k + 1;
     }
-    room_.notify_all();
+    room_.notify_one();  // room for one more piece
   }
   void Stop() {
     {
@@ -233,16 +235,18 @@ class Crew {
         k = next_++;
       }
       WalkPiece(walker, pieces_[k], cap_, skip_);
+      bool awaited = false, ends = false;
       {
         std::lock_guard lock(mutex_);
         pieces_[k].Done = true;
+        awaited = awaited_ == k;
         // The run ends there; a piece cut short (by the cap or astray) is
         // walked again on the drawing's thread, which may go on after it.
-        if (pieces_[k].How == Ending::AtSectionEnd || pieces_[k].How == Ending::AtStreamEnd)
-          last_ = std::min(last_, k + 1);
+        ends = pieces_[k].How == Ending::AtSectionEnd || pieces_[k].How == Ending::AtStreamEnd;
+        if (ends) last_ = std::min(last_, k + 1);
       }
-      done_.notify_all();
-      room_.notify_all();
+      if (awaited) done_.notify_one();
+      if (ends) room_.notify_all();
     }
   }
 
@@ -255,6 +259,7 @@ class Crew {
   std::mutex mutex_;
   std::condition_variable done_, room_;
   std::size_t next_ = 0, released_ = 0, last_;
+  std::size_t awaited_ = SIZE_MAX;  // the piece the drawing's thread waits for
   bool stop_ = false;
 };
 
