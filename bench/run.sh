@@ -8,6 +8,7 @@
 # For each drawing: the whole dxfshot process against the whole dxflib_parse
 # process, pair by pair; then, inside one process, the reading and the
 # drawing apart; then dxfshot's peak memory on a 1 KB drawing and on both.
+# dxfshot runs in the strict reading (bench/full_run.sh measures the full one).
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$source_dir/build}
@@ -22,9 +23,9 @@ status=0
 for kind in large dense; do
   file="$work/${kind^^}$megabytes.DXF"
   [ -f "$file" ] || "$build/tools/dxfgen/dxfgen" "$kind" "$file" "$megabytes" 1993
-  "$build/bench/dxf_bench" whole "$build/ORBANEX/dxfshot" "$build/bench/dxflib_parse" "$file" "$rounds" || status=1
+  "$build/bench/dxf_bench" whole --reading=STRICT "$build/ORBANEX/dxfshot" "$build/bench/dxflib_parse" "$file" "$rounds" || status=1
   "$build/bench/dxf_bench" speed "$file" "$rounds" || status=1
-  "$build/bench/dxf_bench" memory "$build/ORBANEX/dxfshot" "$work/SMALL.DXF" "$file" || status=1
+  "$build/bench/dxf_bench" memory --reading=STRICT "$build/ORBANEX/dxfshot" "$work/SMALL.DXF" "$file" || status=1
 done
 large="$work/LARGE$megabytes.DXF"
 samples="$build/ORBANEX/DXF"
