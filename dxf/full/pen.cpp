@@ -93,8 +93,7 @@ void Pen::Line(Vec3 a, Vec3 b) {
   double x1, y1, x2, y2;
   ScreenOf(a, x1, y1);
   ScreenOf(b, x2, y2);
-  if (record_) record_->Line(x1, y1, x2, y2, colour_, extent_);
-  else DrawScreenLine(x1, y1, x2, y2, colour_, extent_);
+  Draw(x1, y1, x2, y2);
 }
 
 void Pen::Point(Vec3 p) {

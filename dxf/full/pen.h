@@ -17,11 +17,6 @@ inline constexpr long MostPrimitives = 40'000'000;
 // thread and kept to be made on the drawing's own, in their order.
 class PenRecord {
  public:
-  void Clear() {
-    ops_.clear();
-    reals_.clear();
-  }
-  std::size_t Size() const { return ops_.size(); }
   void Line(double x1, double y1, double x2, double y2, std::uint8_t colour, const ScreenExtent& view) {
     std::int16_t at[4];
     if (RoundedInView(x1, y1, x2, y2, view, at)) {
@@ -101,8 +96,7 @@ class Pen {
   void ScreenLine(double x1, double y1, double x2, double y2) {
     if (Stopped()) return;
     Spend(1);
-    if (record_) record_->Line(x1, y1, x2, y2, colour_, extent_);
-    else DrawScreenLine(x1, y1, x2, y2, colour_, extent_);
+    Draw(x1, y1, x2, y2);
   }
 
   std::uint8_t Colour() const { return colour_; }
@@ -130,6 +124,11 @@ class Pen {
 
  private:
   void ScreenOf(Vec3 p, double& x, double& y) const { ScreenOf(p.X, p.Y, x, y); }
+  // A piece on the screen: to the driver, or into the record.
+  void Draw(double x1, double y1, double x2, double y2) {
+    if (record_) record_->Line(x1, y1, x2, y2, colour_, extent_);
+    else DrawScreenLine(x1, y1, x2, y2, colour_, extent_);
+  }
 
   Mode mode_ = Mode::Extents;
   long count_ = 0, cap_ = MostPrimitives;

@@ -44,12 +44,6 @@ struct Piece {
   PenRecord Record;
 };
 
-std::string_view Trimmed(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  return line;
-}
-
 // The start of the first line at or after From that is a code line "0"
 // followed by the name of a kind that starts afresh; none when the section
 // ends first (SectionEnds), at the file's end, or LongestLook further on.
@@ -263,11 +257,16 @@ class Crew {
   bool stop_ = false;
 };
 
+// Starts S again at Offset, passing over the groups it passed over so far.
+void Restart(FullDrawing& d, GroupStream& s, std::uint64_t offset) {
+  const GroupStream::Skip skip = s.Skipping();
+  s.Start(d.Input(), offset);
+  s.SkipGroups(skip);
+}
+
 // Leaves S at the group a piece's walk stopped at, as the walk left its own.
 void StopAt(FullDrawing& d, GroupStream& s, const Piece& piece) {
-  const GroupStream::Skip skip = s.Skipping();
-  s.Start(d.Input(), piece.Stop);
-  s.SkipGroups(skip);
+  Restart(d, s, piece.Stop);
   s.Next();
 }
 
@@ -287,9 +286,9 @@ bool GatherInPieces(FullDrawing& d, GroupStream& s, std::vector<Piece>& pieces) 
     if (pieces[j].Done && pieces[j].Boxed > 0) return false;
   long spent = 0;
   for (std::size_t j = 0; j <= k; ++j) spent += pieces[j].Count;
+  if (spent >= room) return false;  // one walk might have been cut
   // Each walker gathered the extents of the blocks it met itself; one walk
   // gathers each once.
-  if (spent >= room) return false;
   for (const auto& walker : crew.Walkers()) spent -= walker->BoxCosts;
   for (std::size_t b = 0; b < d.Tables.BlockCount(); ++b) {
     BlockEntry& block = d.Tables.BlockAt(b);
@@ -323,9 +322,7 @@ bool DrawInPieces(FullDrawing& d, GroupStream& s, std::vector<Piece>& pieces) {
   for (std::size_t k = 0;; ++k) {
     Piece& piece = crew.Wait(k);
     if (piece.How == Ending::Capped || piece.How == Ending::Astray || pen.Count() + piece.Count >= cap) {
-      const GroupStream::Skip skip = s.Skipping();
-      s.Start(d.Input(), piece.Start);
-      s.SkipGroups(skip);
+      Restart(d, s, piece.Start);
       d.PieceEnd = piece.End;
       if (s.Next()) WalkEntities(d, s, Scope{});
       const bool onward = d.PieceEnd != UINT64_MAX && !pen.Stopped() && !s.Ended() && s.Offset() == piece.End;

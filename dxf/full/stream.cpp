@@ -24,11 +24,15 @@ constexpr std::string_view Sentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+}  // namespace
+
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && (IsBlank(text.back()) || text.back() == '\0')) text.remove_suffix(1);
   return text;
 }
+
+namespace {
 
 // The first byte from P on that is below 0Eh (CR, LF and a few other control
 // bytes), sixteen at a time (eight without SSE2). A byte below 0Eh stands

@@ -12,6 +12,10 @@
 
 #include "dxf/full/bodies.h"
 
+// A line without the blanks around it (and NULs at its end), as the stream
+// reads a code line or a 0 group's text.
+std::string_view Trimmed(std::string_view text);
+
 // The file of one drawing, open for the streams that read it.
 class DxfFileHandle {
  public:
